@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cmath>
+
+namespace ob
+{
+
+// One-pole coefficient for a time constant of tau seconds: state = (state - target) * c + target.
+[[nodiscard]] inline float onePoleCoef(double tau, double sampleRate) noexcept
+{
+    return static_cast<float>(std::exp(-1.0 / (tau * sampleRate)));
+}
+
+// RBJ cookbook biquad in transposed direct form II, double precision throughout.
+// Recomputing the coefficients keeps the state, so a frequency change never clicks.
+struct Biquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+
+    double process(double v) noexcept
+    {
+        const double h = b0 * v + z1;
+        z1 = b1 * v - a1 * h + z2;
+        z2 = b2 * v - a2 * h;
+        return h;
+    }
+
+    void reset() noexcept { z1 = z2 = 0.0; }
+
+    void setHighPass(double hz, double sampleRate) noexcept
+    {
+        double cw, alpha, a0;
+        warp(hz, sampleRate, cw, alpha, a0);
+        b0 = (1.0 + cw) / 2.0 / a0;
+        b1 = -(1.0 + cw) / a0;
+        b2 = b0;
+        a1 = -2.0 * cw / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+
+    void setLowPass(double hz, double sampleRate) noexcept
+    {
+        double cw, alpha, a0;
+        warp(hz, sampleRate, cw, alpha, a0);
+        b0 = (1.0 - cw) / 2.0 / a0;
+        b1 = (1.0 - cw) / a0;
+        b2 = b0;
+        a1 = -2.0 * cw / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+
+    void copyCoefficients(const Biquad& o) noexcept
+    {
+        b0 = o.b0; b1 = o.b1; b2 = o.b2; a1 = o.a1; a2 = o.a2;
+    }
+
+private:
+    // Limited to 10 Hz ... 0.49 * sampleRate so the filter stays stable at any rate; Q = 0.7071.
+    static void warp(double hz, double sampleRate, double& cw, double& alpha, double& a0) noexcept
+    {
+        constexpr double twoPi = 6.283185307179586;
+        const double omega = hz < 10.0 ? twoPi * 10.0 : twoPi * std::fmin(0.49 * sampleRate, hz);
+        const double w = omega / sampleRate;
+        cw = std::cos(w);
+        alpha = std::sin(w) / 1.4142;
+        a0 = 1.0 + alpha;
+    }
+};
+
+} // namespace ob

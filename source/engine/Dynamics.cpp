@@ -1,0 +1,89 @@
+#include "engine/Dynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ob
+{
+
+Dynamics::Dynamics() noexcept { prepare(48000.0); }
+
+void Dynamics::prepare(double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    for (auto& f : hp)
+        f.reset();
+    for (auto& f : lp)
+        f.reset();
+    hpHz = lpHz = -1.0f;
+    env = 0.0f;
+    envAttack = onePoleCoef(0.004, sampleRate);
+    envRelease = onePoleCoef(0.12, sampleRate);
+}
+
+float Dynamics::process(float* left, float* right, int n, const Params& p) noexcept
+{
+    if (p.dyn_hp != hpHz)
+    {
+        hp[0].setHighPass(static_cast<double>(p.dyn_hp), sampleRate);
+        hp[1].copyCoefficients(hp[0]);
+        hpHz = p.dyn_hp;
+    }
+    if (p.dyn_lp != lpHz)
+    {
+        lp[0].setLowPass(static_cast<double>(p.dyn_lp), sampleRate);
+        lp[1].copyCoefficients(lp[0]);
+        lpHz = p.dyn_lp;
+    }
+    if (n < 1)
+        return 0.0f;
+
+    const float ch = p.character;
+    const float dirt = std::clamp((ch + 1.0f) / 2.0f, 0.0f, 1.0f);
+    const float comp = std::clamp((1.0f - ch) / 2.0f, 0.0f, 1.0f);
+    const float k = 2.6f * dirt + 0.4f;
+    const float norm = 1.0f / std::tanh(k);
+    const float slope = 1.0f - 1.0f / (7.0f * comp + 1.0f); // 1 - 1/ratio, ratio 1:1 ... 8:1
+    const float pre = std::pow(10.0f, p.drive / 20.0f);
+    // Takes back 0.34 of the drive at all-COMP and 1.27 of it at all-DIRT.
+    const float trim = std::pow(10.0f, -(1.62f * dirt * dirt - 0.69f * dirt + 0.34f) * p.drive / 20.0f);
+    const float gainScale = 0.5f * comp - 1.0f; // the share of over actually taken off
+    const bool hpOn = p.dyn_hp > 21.0f;
+    const bool lpOn = p.dyn_lp < 19900.0f;
+
+    float maxOver = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        float l = left[i];
+        float r = right[i];
+        if (hpOn)
+        {
+            l = static_cast<float>(hp[0].process(static_cast<double>(l)));
+            r = static_cast<float>(hp[1].process(static_cast<double>(r)));
+        }
+        if (lpOn)
+        {
+            l = static_cast<float>(lp[0].process(static_cast<double>(l)));
+            r = static_cast<float>(lp[1].process(static_cast<double>(r)));
+        }
+        l *= pre;
+        r *= pre;
+
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        env = (env - peak) * (peak > env ? envAttack : envRelease) + peak;
+        const float level = 20.0f * std::log10(env + 1e-9f);
+        const float over = level > -18.0f ? (level + 18.0f) * slope : 0.0f;
+        const float gain = std::exp(gainScale * over * 0.115129254758358f);
+        l *= gain;
+        r *= gain;
+
+        l = (l + dirt * (std::tanh(k * l) * norm - l)) * trim;
+        r = (r + dirt * (std::tanh(k * r) * norm - r)) * trim;
+        left[i] = l;
+        right[i] = r;
+        maxOver = std::max(maxOver, over);
+    }
+    return maxOver;
+}
+
+} // namespace ob

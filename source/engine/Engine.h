@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/Dynamics.h"
+#include "engine/Motion.h"
+#include "engine/Params.h"
+#include "engine/Spatializer.h"
+
+#include <vector>
+
+namespace ob
+{
+
+// Everything of the signal path that lives from block to block: two motion generators, two
+// spatializers, the dynamics stage, four smoothed gains and the scratch buffers of one block.
+// The processor drives the modules directly; the engine itself does no per-sample work.
+//
+// Contract:
+//  - prepare() resets every module for the rate, sizes the scratch buffers for blockSize and
+//    leaves the gains to be primed from the next block's parameters (gainsPrimed = false).
+//  - resize(n) makes every scratch buffer max(n, 1) samples long and zero; it allocates only
+//    when a buffer grows. Nothing else here allocates after prepare().
+class Engine
+{
+public:
+    Engine() = default;
+
+    void prepare(double newSampleRate, int blockSize);
+    void resize(int n);
+
+    // On the first block after prepare(), jump the four gains to the block's targets so the
+    // block plays without a fade from stale values.
+    void primeGains(const Params& p) noexcept
+    {
+        if (gainsPrimed)
+            return;
+        gainInput = p.input;
+        gainP1 = p.level_p1;
+        gainP2 = p.level_p2;
+        gainDirect = p.level_direct;
+        gainsPrimed = true;
+    }
+
+    // One per-sample step of a smoothed gain towards its target (20 ms time constant).
+    [[nodiscard]] float stepGain(float g, float target) const noexcept { return (g - target) * gainCoef + target; }
+
+    // A panner level heading for exactly 0 lands on 0, so a panner switched off is truly silent.
+    [[nodiscard]] float stepLevel(float g, float target) const noexcept
+    {
+        const float next = stepGain(g, target);
+        return next < kLevelSnap && target == 0.0f ? 0.0f : next;
+    }
+
+    // Below this, a panner level heading for exactly 0 is snapped to 0.
+    static constexpr float kLevelSnap = 0.000001f;
+
+    Motion motion[2] { Motion(Motion::kSeedPanner1), Motion(Motion::kSeedPanner2) };
+    double sampleRate = 48000.0;
+    float gainCoef = 0.0f;
+    float gainInput = 1.0f;
+    float gainP1 = 1.0f;
+    float gainP2 = 0.0f;
+    float gainDirect = 0.0f;
+    bool gainsPrimed = false;
+    Spatializer spatializer[2];
+    Dynamics dynamics;
+
+    std::vector<float> mono, xs1, ys1, xs2, ys2, pan1L, pan1R, pan2L, pan2R, directL, directR, inL, inR;
+};
+
+} // namespace ob

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/Dsp.h"
+#include "engine/Params.h"
+#include "engine/PathShape.h"
+
+#include <cstdint>
+
+namespace ob
+{
+
+enum ModeIndex : int { kModeSync = 0, kModeFree = 1, kModeInput = 2, kModeManual = 3 };
+enum TriggerIndex : int { kTrigOff = 0, kTrigRestart = 1, kTrigAB = 2, kTrigSpeed = 3, kTrigDepth = 4 };
+
+// Motion generator of one panner: one position per sample along the chosen path, reacting to
+// hits detected in the detector signal, or following its level (INPUT), or standing still
+// (MANUAL).
+//
+// Contract:
+//  - process() writes n positions, each within -1 ... +1, and never allocates or locks.
+//  - The owner may set `phase` between blocks (host-position lock); `extraPhase`, which the
+//    RESTART and SPEED actions accumulate, is kept on top of it.
+//  - `hitCount` only ever grows; prepare() does not reset it.
+//  - prepare() also clears the trigger high-pass state so a loud block before a stop cannot
+//    fire a hit after the restart.
+class Motion
+{
+public:
+    static constexpr uint32_t kSeedPanner1 = 12345u;
+    static constexpr uint32_t kSeedPanner2 = 98765u;
+
+    explicit Motion(uint32_t seed = kSeedPanner1) noexcept;
+
+    void prepare(double newSampleRate, uint32_t seed) noexcept;
+    void process(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept;
+
+    // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
+    PathPoint drawDriftTarget() noexcept;
+
+    int hitCount = 0;
+    double sampleRate = 48000.0;
+    double phase = 0.0;
+    double extraPhase = 0.0;
+    double abPosition = 0.0;
+    double abTarget = 0.0;
+    float fastEnv = 0.0f;
+    float slowEnv = 0.0f;
+    float inputLevel = 0.0f;
+    float hitEnv = 0.0f;
+    float fastAttack = 0.0f, fastRelease = 0.0f;
+    float slowCoef = 0.0f;
+    float levelAttack = 0.0f, levelRelease = 0.0f;
+    float hitDecay = 0.0f;
+    int holdoff = 0;
+    Biquad trigHp; // b0, b1, b2, a1, a2 and the state z1, z2
+    float trigHpHz = -1.0f;
+    float xCoef = 0.0f, xState = 0.0f, yCoef = 0.0f, yState = 0.0f;
+    uint32_t rng = 0;
+    PathPoint driftFrom, driftTo;
+    int64_t driftSegment = 0;
+};
+
+} // namespace ob

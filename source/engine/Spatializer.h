@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Params.h"
+
+#include <vector>
+
+namespace ob
+{
+
+// Renders one panner: places the input at one position per sample and ADDS the stereo result
+// to outL/outR (the caller clears them). Constant-power pan with a margin, interaural delay up
+// to 0.66 ms, front/back level, mod delay growing towards the back (the Doppler bend),
+// pre-delay, distance (quieter, later, darker, two room reflections) and a per-ear low-pass.
+//
+// Contract:
+//  - Reads in[0] and, when numChannels >= 2, in[1]; a numChannels below 1 is heard as silence.
+//  - Reads p.predelay, p.mod_delay and p.distance; the first call after prepare() takes them
+//    at once, later changes glide (60 ms, 60 ms, 40 ms).
+//  - Before the first prepare() there is no delay line and process() adds nothing.
+//  - No allocation or lock in process().
+class Spatializer
+{
+public:
+    Spatializer() noexcept;
+
+    void prepare(double newSampleRate);
+    void process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
+                 const PannerParams& p, float* outL, float* outR) noexcept;
+
+    double sampleRate = 48000.0;
+    std::vector<float> delayLine[2];
+    int lineSize = 0;
+    int lineMask = 0;
+    int writePos = 0;
+    float shadeCoef = 0.0f;
+    float shade[2] = { 0.0f, 0.0f };
+    float predelayCoef = 0.0f, predelaySmoothed = 0.0f;
+    float modDelayCoef = 0.0f, modDelaySmoothed = 0.0f;
+    float distanceCoef = 0.0f, distanceSmoothed = 0.0f;
+    bool primed = false;
+
+private:
+    void setCoefficients() noexcept;
+};
+
+} // namespace ob
