@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/Params.h"
+#include "presets/Bank.h"
+#include "processor/Parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class GyrelProcessor : public juce::AudioProcessor
+{
+public:
+    GyrelProcessor();
+    ~GyrelProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // Every parameter the engine needs for one block, in engine units.
+    [[nodiscard]] ob::Params currentParams(double bpm) const;
+
+    juce::AudioProcessorValueTreeState apvts;
+    presets::Bank bank;
+
+    // Published for the editor at the end of each block; one atomic each, no ordering between them.
+    std::atomic<float> posX[2] { 0.0f, 0.0f };
+    std::atomic<float> posY[2] { 0.0f, 0.0f };
+    std::atomic<int> hits[2] { 0, 0 };
+    std::atomic<float> dynReductionDb { 0.0f };
+    std::atomic<float> inputDb { -100.0f };
+    std::atomic<float> outputDb { -100.0f };
+    std::atomic<float> matchDb { 0.0f };
+    std::atomic<float> hostBpm { 120.0f };
+
+    double sampleRate = 48000.0;
+    int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
+
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> wetBuffer;
+    juce::SmoothedValue<float> outputGain { 0.0f };
+    juce::SmoothedValue<float> compareMix { 0.0f };
+    juce::SmoothedValue<float> wetMix { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> matchGain { 1.0f };
+    double dryPower = 0.0;
+    double wetPower = 0.0;
+    double powerCoef = 0.0;
+
+private:
+    // Raw parameter values, resolved once: the parameter set never changes.
+    struct PannerRaw
+    {
+        std::atomic<float>* mode {};
+        std::atomic<float>* path {};
+        std::atomic<float>* shape {};
+        std::atomic<float>* reverse {};
+        std::atomic<float>* div {};
+        std::atomic<float>* rate {};
+        std::atomic<float>* offset {};
+        std::atomic<float>* width {};
+        std::atomic<float>* depth {};
+        std::atomic<float>* center {};
+        std::atomic<float>* frontBack {};
+        std::atomic<float>* distance {};
+        std::atomic<float>* predelay {};
+        std::atomic<float>* modDelay {};
+        std::atomic<float>* trigger {};
+        std::atomic<float>* sens {};
+        std::atomic<float>* trigHp {};
+    };
+    struct Raw
+    {
+        PannerRaw panner[2];
+        std::atomic<float>* link {};
+        std::atomic<float>* dynPlace {};
+        std::atomic<float>* drive {};
+        std::atomic<float>* character {};
+        std::atomic<float>* dynHp {};
+        std::atomic<float>* dynLp {};
+        std::atomic<float>* input {};
+        std::atomic<float>* levelP1 {};
+        std::atomic<float>* levelP2 {};
+        std::atomic<float>* levelDirect {};
+        std::atomic<float>* mix {};
+        std::atomic<float>* output {};
+        std::atomic<float>* gainMatch {};
+        std::atomic<float>* compare {};
+    };
+    Raw raw;
+    void resolveRawValues();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelProcessor)
+};
