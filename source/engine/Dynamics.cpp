@@ -5,6 +5,11 @@
 
 namespace ob
 {
+namespace
+{
+// 20 * log10(0.12) is about -18.4 dB, safely under the knee after float rounding.
+constexpr float kKneeGuard = 0.12f;
+} // namespace
 
 Dynamics::Dynamics() noexcept { prepare(48000.0); }
 
@@ -71,14 +76,34 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
 
         const float peak = std::max(std::fabs(l), std::fabs(r));
         env = (env - peak) * (peak > env ? envAttack : envRelease) + peak;
-        const float level = 20.0f * std::log10(env + 1e-9f);
-        const float over = level > -18.0f ? (level + 18.0f) * slope : 0.0f;
-        const float gain = std::exp(gainScale * over * 0.115129254758358f);
-        l *= gain;
-        r *= gain;
 
-        l = (l + dirt * (std::tanh(k * l) * norm - l)) * trim;
-        r = (r + dirt * (std::tanh(k * r) * norm - r)) * trim;
+        // Below about -18.4 dB the level cannot reach the -18 dB knee: skip the log and exp,
+        // whose results (over 0, gain exactly 1) would change nothing. Likewise at all-DIRT.
+        float over = 0.0f;
+        const float envFloor = env + 1e-9f;
+        if (envFloor >= kKneeGuard && slope != 0.0f)
+        {
+            const float level = 20.0f * std::log10(envFloor);
+            over = level > -18.0f ? (level + 18.0f) * slope : 0.0f;
+            if (over != 0.0f)
+            {
+                const float gain = std::exp(gainScale * over * 0.115129254758358f);
+                l *= gain;
+                r *= gain;
+            }
+        }
+
+        if (dirt != 0.0f)
+        {
+            l = (l + dirt * (std::tanh(k * l) * norm - l)) * trim;
+            r = (r + dirt * (std::tanh(k * r) * norm - r)) * trim;
+        }
+        else
+        {
+            // The blend with no dirt: + 0 keeps the sign rule of the full expression.
+            l = (l + 0.0f) * trim;
+            r = (r + 0.0f) * trim;
+        }
         left[i] = l;
         right[i] = r;
         maxOver = std::max(maxOver, over);

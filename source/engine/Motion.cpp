@@ -182,7 +182,7 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
         }
         else
         {
-            pt = pathShape(p.path, p.shape, hpos);
+            pt = detail::pathShapeInline(p.path, p.shape, hpos);
         }
 
         const float m = amp * depthFactor;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace ob
 {
 
@@ -22,5 +24,54 @@ enum ShapeIndex : int { kShapeSmooth = 0, kShapeTriangle = 1, kShapeRamp = 2, kS
 
 // The travel shape alone: p in [0, 1) mapped to -1 ... +1.
 [[nodiscard]] float shapeValue(int shape, double p) noexcept;
+
+namespace detail
+{
+float squareNormaliser() noexcept;
+
+// Inline body of shapeValue/pathShape, so the motion generator's per-sample call can be
+// inlined; the out-of-line functions give exactly the same results.
+inline float shapeValueInline(int shape, double p) noexcept
+{
+    constexpr double twoPi = 6.283185307179586;
+    constexpr double pi = 3.141592653589793;
+    switch (shape)
+    {
+        case kShapeTriangle:
+            if (p < 0.25)
+                return static_cast<float>(4.0 * p);
+            if (p < 0.75)
+                return static_cast<float>(2.0 - 4.0 * p);
+            return static_cast<float>(4.0 * p - 4.0);
+
+        case kShapeRamp:
+        {
+            // Quarter-cycle offset so the ramp crosses the centre where the other shapes do.
+            const double u = p + 0.25 - std::floor(p + 0.25);
+            if (u < 0.92)
+                return static_cast<float>(2.0 * u / 0.92 - 1.0);
+            return static_cast<float>(1.0 - 2.0 * (0.5 - 0.5 * std::cos(pi * (u - 0.92) / 0.08)));
+        }
+
+        case kShapeSquare:
+            return static_cast<float>(std::tanh(5.0 * std::sin(twoPi * p))) * squareNormaliser();
+
+        default:
+            return static_cast<float>(std::sin(twoPi * p));
+    }
+}
+
+inline PathPoint pathShapeInline(int path, int shape, double phase) noexcept
+{
+    const double t = phase - std::floor(phase);
+    const float x = shapeValueInline(shape, t);
+    switch (path)
+    {
+        case kPathGyrel: return { x, -shapeValueInline(shape, (phase + 0.25) - std::floor(phase + 0.25)) };
+        case kPathFigure8: return { x, -shapeValueInline(shape, 2.0 * phase - std::floor(2.0 * phase)) };
+        default: return { x, -0.5f * (1.0f - x * x) };
+    }
+}
+} // namespace detail
 
 } // namespace ob

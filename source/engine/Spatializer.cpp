@@ -13,9 +13,10 @@ namespace
 inline float readDelay(const float* buf, int mask, int writePos, float delay) noexcept
 {
     const float pos = static_cast<float>(writePos) - delay;
-    const float fl = std::floor(pos);
-    const int i0 = static_cast<int>(fl);
-    const float t = pos - fl;
+    // floor() by truncation: exact for every position a legal delay produces, and cheaper.
+    int i0 = static_cast<int>(pos);
+    i0 -= static_cast<float>(i0) > pos ? 1 : 0;
+    const float t = pos - static_cast<float>(i0);
     const float sm1 = buf[(i0 - 1) & mask];
     const float s0 = buf[i0 & mask];
     const float s1 = buf[(i0 + 1) & mask];
@@ -55,8 +56,129 @@ void Spatializer::prepare(double newSampleRate)
     primed = false;
 }
 
-void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs,
-                          const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
+namespace
+{
+// Pan gains of one channel, remembered while its pan position stays the same (a panner at rest
+// or in MANUAL needs no new sine and cosine).
+struct PanCache
+{
+    float a = -2.0f; // below the range: the first sample always computes
+    float gL = 0.0f, gR = 0.0f;
+
+    void update(float newA) noexcept
+    {
+        if (newA == a)
+            return;
+        a = newA;
+        // Margin of pi/40 at both ends keeps a little of the source in the far ear.
+        const float theta = newA < -1.0f ? 0.07853984f : (std::min(newA, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
+        gL = 1.4142135f * std::cos(theta);
+        gR = 1.4142135f * std::sin(theta);
+    }
+};
+} // namespace
+
+template <bool Stereo, bool Settled>
+void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                         const PannerParams& p, float* outL, float* outR) noexcept
+{
+    const auto spms = static_cast<float>(0.001 * sampleRate);
+    const auto itd = static_cast<float>(0.00066 * sampleRate);
+    const float distSpan = 12.0f * spms;
+    const float roomL = 7.3f * spms;
+    const float roomR = 10.9f * spms;
+    const float gb = Stereo ? 0.5f : 1.0f;
+    const float po = Stereo ? -0.22f : 0.0f;
+
+    float* line0 = delayLine[0].data();
+    float* line1 = Stereo ? delayLine[1].data() : nullptr;
+    const int mask = lineMask;
+    int w = writePos;
+    float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
+    float shadeL = shade[0], shadeR = shade[1];
+    PanCache pan0, pan1;
+
+    // Terms that only change with the smoothed values; fixed for the block once they rest.
+    float preTerm = pre * spms + 2.5f, modTerm = mod * spms, distTerm = dist * distSpan;
+    float levelDiv = 1.0f + 1.6f * dist, keepDist = 1.0f - 0.55f * dist;
+
+    for (int i = 0; i < n; ++i)
+    {
+        line0[w] = in0 ? in0[i] : 0.0f;
+        if (Stereo)
+            line1[w] = in1[i];
+
+        if (!Settled)
+        {
+            pre = (pre - p.predelay) * predelayCoef + p.predelay;
+            mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
+            dist = (dist - p.distance) * distanceCoef + p.distance;
+            preTerm = pre * spms + 2.5f;
+            modTerm = mod * spms;
+            distTerm = dist * distSpan;
+            levelDiv = 1.0f + 1.6f * dist;
+            keepDist = 1.0f - 0.55f * dist;
+        }
+
+        const float x = xs[i];
+        const float y = ys[i];
+        const float back = std::max(y, 0.0f);
+        const float front = std::max(-y, 0.0f);
+        const float d = dist;
+
+        // Mod delay: none in front, half at the sides, all of it behind.
+        const float base = preTerm + (0.5f * y + 0.5f) * modTerm + distTerm;
+        const float dL = base + itd * std::max(x, 0.0f);
+        const float dR = base + itd * std::max(-x, 0.0f);
+        const bool room = d > 0.001f;
+        const float level = ((1.0f - 0.22f * back + 0.06f * front) * gb) / levelDiv;
+
+        float vL = readDelay(line0, mask, w, dL);
+        float vR = readDelay(line0, mask, w, dR);
+        if (room)
+        {
+            vL += 0.32f * d * readDelay(line0, mask, w, dL + roomL);
+            vR += 0.32f * d * readDelay(line0, mask, w, dR + roomR);
+        }
+        pan0.update(x + po);
+        float accL = 0.0f + pan0.gL * level * vL;
+        float accR = 0.0f + pan0.gR * level * vR;
+        if (Stereo)
+        {
+            float uL = readDelay(line1, mask, w, dL);
+            float uR = readDelay(line1, mask, w, dR);
+            if (room)
+            {
+                uL += 0.32f * d * readDelay(line1, mask, w, dL + roomL);
+                uR += 0.32f * d * readDelay(line1, mask, w, dR + roomR);
+            }
+            pan1.update(x + 0.22f);
+            accL += pan1.gL * level * uL;
+            accR += pan1.gR * level * uR;
+        }
+
+        // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
+        const float keep = keepDist * (1.0f - 0.85f * back);
+        const float mixL = 1.0f - (1.0f - 0.78f * std::max(x, 0.0f)) * keep;
+        const float mixR = 1.0f - (1.0f - 0.78f * std::max(-x, 0.0f)) * keep;
+        shadeL = (shadeL - accL) * shadeCoef + accL;
+        shadeR = (shadeR - accR) * shadeCoef + accR;
+        outL[i] += accL + mixL * (shadeL - accL);
+        outR[i] += accR + mixR * (shadeR - accR);
+
+        w = (w + 1) & mask;
+    }
+
+    writePos = w;
+    predelaySmoothed = pre;
+    modDelaySmoothed = mod;
+    distanceSmoothed = dist;
+    shade[0] = shadeL;
+    shade[1] = shadeR;
+}
+
+void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
+                          const PannerParams& p, float* outL, float* outR) noexcept
 {
     if (!primed)
     {
@@ -68,73 +190,25 @@ void Spatializer::process(const float* const* in, int numChannels, int n, const 
     if (n <= 0 || lineSize == 0)
         return;
 
-    const bool stereo = numChannels >= 2;
-    const bool silent = numChannels < 1;
-    const auto spms = static_cast<float>(0.001 * sampleRate);
-    const auto itd = static_cast<float>(0.00066 * sampleRate);
-    const float distSpan = 12.0f * spms;
-    const float roomL = 7.3f * spms;
-    const float roomR = 10.9f * spms;
-    const float gb = stereo ? 0.5f : 1.0f;
-    const float po = stereo ? -0.22f : 0.0f;
-    const int numCh = stereo ? 2 : 1;
-
-    float* line[2] = { delayLine[0].data(), delayLine[1].data() };
-    const int mask = lineMask;
-
-    for (int i = 0; i < n; ++i)
+    // A one-pole that maps its state onto itself stays there for the whole block, so the
+    // per-sample smoothing can be skipped without changing a single sample.
+    const bool settled = (predelaySmoothed - p.predelay) * predelayCoef + p.predelay == predelaySmoothed
+                         && (modDelaySmoothed - p.mod_delay) * modDelayCoef + p.mod_delay == modDelaySmoothed
+                         && (distanceSmoothed - p.distance) * distanceCoef + p.distance == distanceSmoothed;
+    const float* in0 = numChannels >= 1 ? in[0] : nullptr; // no channel at all is heard as silence
+    if (numChannels >= 2)
     {
-        line[0][writePos] = silent ? 0.0f : in[0][i];
-        if (stereo)
-            line[1][writePos] = in[1][i];
-
-        predelaySmoothed = (predelaySmoothed - p.predelay) * predelayCoef + p.predelay;
-        modDelaySmoothed = (modDelaySmoothed - p.mod_delay) * modDelayCoef + p.mod_delay;
-        distanceSmoothed = (distanceSmoothed - p.distance) * distanceCoef + p.distance;
-
-        const float x = xs[i];
-        const float y = ys[i];
-        const float back = std::max(y, 0.0f);
-        const float front = std::max(-y, 0.0f);
-        const float d = distanceSmoothed;
-
-        // Mod delay: none in front, half at the sides, all of it behind.
-        const float base = (predelaySmoothed * spms + 2.5f) + (0.5f * y + 0.5f) * (modDelaySmoothed * spms)
-                           + d * distSpan;
-        const float dL = base + itd * std::max(x, 0.0f);
-        const float dR = base + itd * std::max(-x, 0.0f);
-        const bool room = d > 0.001f;
-        const float level = ((1.0f - 0.22f * back + 0.06f * front) * gb) / (1.0f + 1.6f * d);
-
-        float accL = 0.0f, accR = 0.0f;
-        for (int c = 0; c < numCh; ++c)
-        {
-            float vL = readDelay(line[c], mask, writePos, dL);
-            float vR = readDelay(line[c], mask, writePos, dR);
-            if (room)
-            {
-                vL += 0.32f * d * readDelay(line[c], mask, writePos, dL + roomL);
-                vR += 0.32f * d * readDelay(line[c], mask, writePos, dR + roomR);
-            }
-            const float a = x + (c == 0 ? po : 0.22f);
-            // Margin of pi/40 at both ends keeps a little of the source in the far ear.
-            const float theta = a < -1.0f ? 0.07853984f : (std::min(a, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-            const float gL = 1.4142135f * std::cos(theta);
-            const float gR = 1.4142135f * std::sin(theta);
-            accL += gL * level * vL;
-            accR += gR * level * vR;
-        }
-
-        // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
-        const float keep = (1.0f - 0.55f * d) * (1.0f - 0.85f * back);
-        const float mixL = 1.0f - (1.0f - 0.78f * std::max(x, 0.0f)) * keep;
-        const float mixR = 1.0f - (1.0f - 0.78f * std::max(-x, 0.0f)) * keep;
-        shade[0] = (shade[0] - accL) * shadeCoef + accL;
-        shade[1] = (shade[1] - accR) * shadeCoef + accR;
-        outL[i] += accL + mixL * (shade[0] - accL);
-        outR[i] += accR + mixR * (shade[1] - accR);
-
-        writePos = (writePos + 1) & mask;
+        if (settled)
+            render<true, true>(in0, in[1], n, xs, ys, p, outL, outR);
+        else
+            render<true, false>(in0, in[1], n, xs, ys, p, outL, outR);
+    }
+    else
+    {
+        if (settled)
+            render<false, true>(in0, nullptr, n, xs, ys, p, outL, outR);
+        else
+            render<false, false>(in0, nullptr, n, xs, ys, p, outL, outR);
     }
 }
 

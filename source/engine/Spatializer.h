@@ -41,6 +41,9 @@ public:
 
 private:
     void setCoefficients() noexcept;
+    template <bool Stereo, bool Settled>
+    void render(const float* in0, const float* in1, int n, const float* xs, const float* ys, const PannerParams& p,
+                float* outL, float* outR) noexcept;
 };
 
 } // namespace ob
