@@ -158,7 +158,7 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
         PathPoint pt;
         if (drift)
         {
-            const double fl = std::floor(hpos);
+            const double fl = detail::floorExact(hpos);
             // Bounded so an absurd phase set by the owner cannot overflow the segment index.
             const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
             if (segment != driftSegment)

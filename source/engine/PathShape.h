@@ -29,6 +29,18 @@ namespace detail
 {
 float squareNormaliser() noexcept;
 
+// floor() without a library call on targets lacking a rounding instruction; bit-identical,
+// including the sign of zero (integral values come back unchanged).
+inline double floorExact(double v) noexcept
+{
+    if (!(std::fabs(v) < 4503599627370496.0)) // 2^52 and beyond (and NaN) are already integral
+        return v;
+    const auto t = static_cast<double>(static_cast<long long>(v));
+    if (t == v)
+        return v;
+    return t > v ? t - 1.0 : t;
+}
+
 // Inline body of shapeValue/pathShape, so the motion generator's per-sample call can be
 // inlined; the out-of-line functions give exactly the same results.
 inline float shapeValueInline(int shape, double p) noexcept
@@ -47,7 +59,7 @@ inline float shapeValueInline(int shape, double p) noexcept
         case kShapeRamp:
         {
             // Quarter-cycle offset so the ramp crosses the centre where the other shapes do.
-            const double u = p + 0.25 - std::floor(p + 0.25);
+            const double u = p + 0.25 - floorExact(p + 0.25);
             if (u < 0.92)
                 return static_cast<float>(2.0 * u / 0.92 - 1.0);
             return static_cast<float>(1.0 - 2.0 * (0.5 - 0.5 * std::cos(pi * (u - 0.92) / 0.08)));
@@ -63,12 +75,12 @@ inline float shapeValueInline(int shape, double p) noexcept
 
 inline PathPoint pathShapeInline(int path, int shape, double phase) noexcept
 {
-    const double t = phase - std::floor(phase);
+    const double t = phase - floorExact(phase);
     const float x = shapeValueInline(shape, t);
     switch (path)
     {
-        case kPathGyrel: return { x, -shapeValueInline(shape, (phase + 0.25) - std::floor(phase + 0.25)) };
-        case kPathFigure8: return { x, -shapeValueInline(shape, 2.0 * phase - std::floor(2.0 * phase)) };
+        case kPathGyrel: return { x, -shapeValueInline(shape, (phase + 0.25) - floorExact(phase + 0.25)) };
+        case kPathFigure8: return { x, -shapeValueInline(shape, 2.0 * phase - floorExact(2.0 * phase)) };
         default: return { x, -0.5f * (1.0f - x * x) };
     }
 }

@@ -129,3 +129,21 @@ TEST(PathShape, SwingDepthFollowsXAndEveryPointIsInRange)
 }
 
 } // namespace
+
+namespace
+{
+TEST(PathShape, FloorReplacementMatchesStdFloorBitForBit)
+{
+    const double values[] = { 0.0, -0.0, 0.5, -0.5, 1.0, -1.0, -1e-300, 1e-300, 2.9999999999999996,
+                              -2.0000000000000004, 1e6 + 0.25, -1e6 - 0.75, 4503599627370495.5,
+                              -4503599627370495.5, 4503599627370496.0, 1e300, -1e300 };
+    for (double v : values)
+    {
+        const double want = std::floor(v);
+        const double got = ob::detail::floorExact(v);
+        EXPECT_EQ(want, got) << v;
+        EXPECT_EQ(std::signbit(want), std::signbit(got)) << v;
+    }
+    EXPECT_TRUE(std::isnan(ob::detail::floorExact(std::nan(""))));
+}
+} // namespace
