@@ -1,0 +1,23 @@
+include(${CMAKE_CURRENT_LIST_DIR}/Warnings.cmake)
+
+file(GLOB GYREL_ENGINE_SOURCES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/source/engine/*.cpp
+    ${PROJECT_SOURCE_DIR}/source/engine/*.h)
+add_library(gyrel_engine STATIC ${GYREL_ENGINE_SOURCES})
+target_include_directories(gyrel_engine PUBLIC ${PROJECT_SOURCE_DIR}/source)
+set_target_properties(gyrel_engine PROPERTIES LINKER_LANGUAGE CXX)
+gyrel_warnings(gyrel_engine)
+
+file(GLOB GYREL_ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
+if(GYREL_ENGINE_TESTS)
+    add_executable(gyrel_engine_tests ${GYREL_ENGINE_TESTS})
+    target_link_libraries(gyrel_engine_tests PRIVATE gyrel_engine GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(gyrel_engine_tests DISCOVERY_TIMEOUT 60)
+endif()
+
+file(GLOB GYREL_ENGINE_BENCH CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/engine/*.cpp)
+if(GYREL_ENGINE_BENCH)
+    find_package(benchmark REQUIRED)
+    add_executable(gyrel_engine_bench ${GYREL_ENGINE_BENCH})
+    target_link_libraries(gyrel_engine_bench PRIVATE gyrel_engine benchmark::benchmark benchmark::benchmark_main)
+endif()
