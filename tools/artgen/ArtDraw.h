@@ -474,6 +474,8 @@ namespace detail
     }
 
     //==============================================================================
+    // The knob proper spans the inner 100 px radius; the margin stays clear for the scale dots and
+    // the pointer tick drawn just outside the cap.
     inline Canvas rackKnob()
     {
         Canvas c (320, 320);
@@ -481,37 +483,27 @@ namespace detail
         c.forEach ([&] (int x, int y, double fx, double fy) {
             const auto dx = fx - cx, dy = fy - cy, r = std::hypot (dx, dy);
             // Contact shadow, mostly below.
-            const auto sd = std::hypot (dx, dy - 5) - 150;
-            c.over (x, y, 0, 0, 0, 0.55 * (1.0 - smoothstep (-6.0, 9.0, sd)));
-            const auto a = cover (r - 150);
+            const auto sd = std::hypot (dx, dy - 5) - 99;
+            c.over (x, y, 0, 0, 0, 0.55 * (1.0 - smoothstep (-5.0, 8.0, sd)));
+            const auto a = cover (r - 100);
             if (a <= 0)
                 return;
-            const auto ny = dy / 150.0;
+            const auto ny = dy / 100.0;
             // Bright outer rim.
-            Rgb col = lerp (rgb (214, 214, 210), rgb (96, 96, 94), clamp01 (0.5 + 0.6 * ny));
-            // Dark ring.
-            const Rgb ring = lerp (rgb (36, 36, 37), rgb (12, 12, 13), clamp01 (0.5 + 0.5 * ny));
-            col = lerp (col, ring, cover (r - 146));
-            // Cap skirt: a silver bevel lit from above.
-            if (r < 130)
+            Rgb col = lerp (rgb (222, 222, 218), rgb (92, 92, 90), clamp01 (0.5 + 0.6 * ny));
+            // Dark ring, a shallow groove.
+            const Rgb ring = lerp (rgb (40, 40, 41), rgb (12, 12, 13), clamp01 (0.5 + 0.5 * ny));
+            col = lerp (col, ring, cover (r - 95));
+            // Spun aluminium cap with a bevelled edge.
+            if (r < 88)
             {
-                const auto t = (r - 100) / 28.0;
-                const auto lightTop = clamp01 (0.5 - 0.7 * ny);
-                Rgb skirt = lerp (rgb (96, 98, 100), rgb (206, 208, 210), lightTop);
-                skirt = scale (skirt, 0.92 + 0.08 * std::cos (t * kPi));
-                const auto knurl = 0.5 + 0.5 * std::cos (std::atan2 (dy, dx) * 90.0);
-                skirt = scale (skirt, 0.94 + 0.06 * knurl);
-                col = lerp (col, skirt, cover (r - 128));
-                col = lerp (col, rgb (8, 8, 8), cover (std::abs (r - 128.5) - 0.8) * 0.7);
-            }
-            // Spun aluminium face.
-            if (r < 102)
-            {
-                const auto s = spun (dx, dy, 100, 51, -kPi / 4);
+                const auto s = spun (dx, dy, 86, 51, -kPi / 4);
                 Rgb face = scale (rgb (228, 230, 232), s);
-                face = lerp (face, rgb (255, 255, 255), 0.18 * std::pow (clamp01 (1.0 - std::hypot (dx + 30, dy + 36) / 80), 2.0));
-                col = lerp (col, face, cover (r - 100));
-                col = lerp (col, rgb (70, 72, 74), cover (std::abs (r - 100.5) - 0.7) * 0.6);
+                face = lerp (face, rgb (255, 255, 255), 0.18 * std::pow (clamp01 (1.0 - std::hypot (dx + 26, dy + 30) / 70), 2.0));
+                const auto bevel = smoothstep (80.0, 86.0, r);
+                face = lerp (face, ny < 0 ? rgb (240, 240, 238) : rgb (110, 110, 112), bevel * clamp01 (std::abs (ny) * 1.4));
+                col = lerp (col, face, cover (r - 86));
+                col = lerp (col, rgb (10, 10, 10), cover (std::abs (r - 86.5) - 0.8) * 0.7);
             }
             c.over (x, y, col.r, col.g, col.b, a);
         });
