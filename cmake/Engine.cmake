@@ -21,3 +21,7 @@ if(GYREL_ENGINE_BENCH)
     add_executable(gyrel_engine_bench ${GYREL_ENGINE_BENCH})
     target_link_libraries(gyrel_engine_bench PRIVATE gyrel_engine benchmark::benchmark benchmark::benchmark_main)
 endif()
+
+# Fixed-work driver for instruction counts under callgrind.
+add_executable(gyrel_engine_profile ${PROJECT_SOURCE_DIR}/bench/engine/profile/EngineProfile.cpp)
+target_link_libraries(gyrel_engine_profile PRIVATE gyrel_engine)

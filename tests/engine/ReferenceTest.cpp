@@ -1,0 +1,146 @@
+// The optimised engine against the plain reference over randomised settings: output samples
+// and positions within 1e-6, hit counts identical, the reported reduction within 1e-4 dB.
+
+#include "BlockLoop.h"
+#include "Reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+struct Rng
+{
+    std::mt19937 gen;
+    explicit Rng(uint32_t seed) : gen(seed) {}
+    float uni(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(gen); }
+};
+
+ob::PannerParams randomPanner(Rng& g)
+{
+    ob::PannerParams q;
+    q.mode = g.pick(0, 3);
+    q.path = g.pick(0, 3);
+    q.shape = g.pick(0, 3);
+    q.reverse = g.chance(0.3);
+    q.rate = g.chance(0.1) ? 0.0 : static_cast<double>(g.uni(0.02f, 12.0f));
+    q.offset = g.uni(0.0f, 1.0f);
+    q.width = g.uni(0.0f, 1.0f);
+    q.depth = g.uni(0.0f, 1.0f);
+    q.center = g.chance(0.5) ? 0.0f : g.uni(-1.0f, 1.0f);
+    q.front_back = g.chance(0.5) ? 0.0f : g.uni(-1.0f, 1.0f);
+    q.distance = g.chance(0.4) ? 0.0f : g.uni(0.0f, 1.0f);
+    q.predelay = g.chance(0.4) ? 0.0f : g.uni(0.0f, 100.0f);
+    q.mod_delay = g.uni(0.0f, 20.0f);
+    q.trigger = g.pick(0, 4);
+    q.sens = g.uni(0.0f, 1.0f);
+    q.trig_hp = g.uni(20.0f, 2000.0f);
+    return q;
+}
+
+float randomLevel(Rng& g) { return g.chance(0.35) ? 0.0f : g.uni(0.0f, 1.995f); }
+
+ob::Params randomParams(Rng& g)
+{
+    ob::Params P;
+    P.panner[0] = randomPanner(g);
+    P.panner[1] = randomPanner(g);
+    P.link = g.chance(0.2);
+    P.dyn_place = g.pick(0, 3);
+    P.drive = g.uni(0.0f, 24.0f);
+    P.character = g.chance(0.2) ? static_cast<float>(g.pick(-1, 1)) : g.uni(-1.0f, 1.0f);
+    P.dyn_hp = g.chance(0.5) ? 20.0f : g.uni(20.0f, 1000.0f);
+    P.dyn_lp = g.chance(0.5) ? 20000.0f : g.uni(1000.0f, 20000.0f);
+    P.input = g.uni(0.0631f, 1.995f);
+    P.level_p1 = randomLevel(g);
+    P.level_p2 = randomLevel(g);
+    P.level_direct = randomLevel(g);
+    return P;
+}
+
+// Noise with bursts, so the detectors fire and the dynamics work above the knee.
+std::vector<float> randomInput(Rng& g, int n)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    const float amp = g.uni(0.0f, 1.0f);
+    for (auto& s : v)
+        s = amp * g.uni(-1.0f, 1.0f);
+    if (n > 64 && g.chance(0.5))
+    {
+        const int at = g.pick(0, n - 64);
+        for (int k = 0; k < 64; ++k)
+            v[static_cast<size_t>(at + k)] = (k / 4) % 2 ? 0.95f : -0.95f;
+    }
+    return v;
+}
+
+float maxDiff(const std::vector<float>& a, const float* b)
+{
+    float m = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, std::fabs(a[i] - b[i]));
+    return m;
+}
+
+TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
+{
+    float worstOut = 0.0f, worstPos = 0.0f;
+    for (uint32_t trial = 0; trial < 60; ++trial)
+    {
+        Rng g(1000u + trial);
+        const double rate = trial % 3 == 0 ? 44100.0 : trial % 3 == 1 ? 48000.0 : 96000.0;
+        ob::Engine e;
+        obref::Engine ref;
+        e.prepare(rate, 512);
+        ref.prepare(rate);
+        ob::Params P = randomParams(g);
+        const bool stereo = g.chance(0.5);
+        for (int block = 0; block < 24; ++block)
+        {
+            // Settings change now and then; levels also switch between 0 and audible.
+            if (g.chance(0.25))
+                P = randomParams(g);
+            else if (g.chance(0.25))
+                P.level_p2 = randomLevel(g), P.level_p1 = randomLevel(g);
+            if (g.chance(0.1)) // the owner's host-position lock, sometimes far into a song
+                for (int i = 0; i < 2; ++i)
+                {
+                    const double phase = g.chance(0.5) ? static_cast<double>(g.uni(0.0f, 4.0f))
+                                                       : 3.0e5 + static_cast<double>(g.uni(0.0f, 1.0f));
+                    e.motion[i].phase = ref.motion[i].phase = phase;
+                }
+            const int n = g.chance(0.2) ? g.pick(1, 40) : g.pick(100, 700);
+            const auto inL = randomInput(g, n), inR = randomInput(g, n);
+            std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n)), rl(l), rr(r);
+            std::vector<float> xs1, ys1, xs2, ys2;
+            const float red = obtest::runBlock(e, P, inL.data(), stereo ? inR.data() : nullptr, n, l.data(), r.data());
+            const float refRed = ref.process(P, inL.data(), stereo ? inR.data() : nullptr, n, rl.data(), rr.data(), xs1,
+                                             ys1, xs2, ys2);
+
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << " block " << block);
+            ASSERT_EQ(e.motion[0].hitCount, ref.motion[0].hitCount);
+            ASSERT_EQ(e.motion[1].hitCount, ref.motion[1].hitCount);
+            const float out = std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data()));
+            const float pos = std::max({ maxDiff(xs1, e.xs1.data()), maxDiff(ys1, e.ys1.data()),
+                                         maxDiff(xs2, e.xs2.data()), maxDiff(ys2, e.ys2.data()) });
+            ASSERT_LE(out, 1e-6f);
+            ASSERT_LE(pos, 1e-6f);
+            ASSERT_NEAR(red, refRed, 1e-4f);
+            worstOut = std::max(worstOut, out);
+            worstPos = std::max(worstPos, pos);
+        }
+    }
+    RecordProperty("max_output_deviation", std::to_string(worstOut));
+    RecordProperty("max_position_deviation", std::to_string(worstPos));
+    std::printf("max deviation: output %.3g, positions %.3g\n", static_cast<double>(worstOut),
+                static_cast<double>(worstPos));
+}
+
+} // namespace
