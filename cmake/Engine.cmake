@@ -7,6 +7,11 @@ add_library(gyrel_engine STATIC ${GYREL_ENGINE_SOURCES})
 target_include_directories(gyrel_engine PUBLIC ${PROJECT_SOURCE_DIR}/source)
 set_target_properties(gyrel_engine PROPERTIES LINKER_LANGUAGE CXX)
 gyrel_warnings(gyrel_engine)
+# Lets branch-free selects in the sample loops vectorise; changes no result, only the
+# assumption that floating-point exceptions are never trapped (they are masked in audio code).
+if(NOT MSVC)
+    target_compile_options(gyrel_engine PRIVATE -fno-trapping-math)
+endif()
 
 file(GLOB GYREL_ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
 if(GYREL_ENGINE_TESTS)

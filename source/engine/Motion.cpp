@@ -1,5 +1,7 @@
 #include "engine/Motion.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,14 +55,100 @@ PathPoint Motion::drawDriftTarget() noexcept
     return { radius * std::sin(angle), -radius * std::cos(angle) };
 }
 
-void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept
+namespace
 {
-    if (p.trig_hp != trigHpHz)
-    {
-        trigHp.setHighPass(static_cast<double>(p.trig_hp), sampleRate);
-        trigHpHz = p.trig_hp;
-    }
+constexpr int kChunk = 64;
 
+// Largest magnitude a path position may reach for the shortcut floor below (2^50).
+constexpr double kFastFloorLimit = 1125899906842624.0;
+
+// floor(v) for |v| < 2^51 without a conversion: adding and removing 1.5 * 2^52 rounds v to an
+// integer; stepping down where that went up gives floor exactly. Vectorises.
+inline double floorSmall(double v) noexcept
+{
+    constexpr double magic = 6755399441055744.0;
+    const double r = (v + magic) - magic;
+    return r > v ? r - 1.0 : r;
+}
+
+inline double fracSmall(double v) noexcept { return v - floorSmall(v); }
+
+inline double sinTurn(double t) noexcept { return fastmath::sinZeroToTwoPi(kTwoPi * t); }
+
+// The path's point for the positions of one chunk, shape by shape, in loops free of branches
+// and calls where the shape allows. Same values as pathShape(): the phase wraps are exact and
+// the sines land on the library's float results.
+// Shape values of one wrapped-phase stream; `Wrap` forms the phase to wrap from h.
+template <typename Wrap>
+void smoothChunk(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = sign * static_cast<float>(sinTurn(fracSmall(wrap(h[i]))));
+}
+
+template <typename Wrap>
+void triangleChunk(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = fracSmall(wrap(h[i]));
+        const double rise = 4.0 * t, fall = 2.0 - 4.0 * t, back = 4.0 * t - 4.0;
+        out[i] = sign * static_cast<float>(t < 0.25 ? rise : (t < 0.75 ? fall : back));
+    }
+}
+
+// The path's point for the positions of one chunk, shape by shape, in loops free of branches
+// and calls where the shape allows. Same values as pathShape(): the phase wraps are exact and
+// the sines land on the library's float results.
+void pathChunk(int path, int shape, const double* h, int n, float* px, float* py) noexcept
+{
+    const auto same = [](double v) noexcept { return v; };
+    const auto quarter = [](double v) noexcept { return v + 0.25; };
+    const auto twice = [](double v) noexcept { return 2.0 * v; };
+    if (shape == kShapeSmooth || shape == kShapeTriangle || shape < 0 || shape > kShapeSquare)
+    {
+        const bool tri = shape == kShapeTriangle;
+        if (tri)
+            triangleChunk(h, n, px, 1.0f, same);
+        else
+            smoothChunk(h, n, px, 1.0f, same);
+        if (path == kPathGyrel)
+            tri ? triangleChunk(h, n, py, -1.0f, quarter) : smoothChunk(h, n, py, -1.0f, quarter);
+        else if (path == kPathFigure8)
+            tri ? triangleChunk(h, n, py, -1.0f, twice) : smoothChunk(h, n, py, -1.0f, twice);
+        else
+            for (int i = 0; i < n; ++i)
+                py[i] = -0.5f * (1.0f - px[i] * px[i]);
+        return;
+    }
+    if (shape == kShapeSquare)
+    {
+        const float g = detail::squareNormaliser();
+        auto value = [g](double t) noexcept { return static_cast<float>(std::tanh(5.0 * sinTurn(t))) * g; };
+        for (int i = 0; i < n; ++i)
+        {
+            px[i] = value(fracSmall(h[i]));
+            if (path == kPathGyrel)
+                py[i] = -value(fracSmall(h[i] + 0.25));
+            else if (path == kPathFigure8)
+                py[i] = -value(fracSmall(2.0 * h[i]));
+            else
+                py[i] = -0.5f * (1.0f - px[i] * px[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const PathPoint pt = detail::pathShapeInline(path, shape, h[i]);
+        px[i] = pt.x;
+        py[i] = pt.y;
+    }
+}
+} // namespace
+
+template <int Trigger>
+void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept
+{
     const float s = p.sens;
     const float threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
     const float ratio = 3.2f * (1.0f - s) + 1.3f;
@@ -69,129 +157,179 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
     const int holdoffLength = static_cast<int>(0.07 * sampleRate);
     const double q = std::tanh(4.0);
 
-    const int trigger = p.trigger;
     const int mode = p.mode;
     const bool drift = p.path == kPathDrift;
+    const double offset = static_cast<double>(p.offset);
+    // The chunked path evaluation wraps phases with a shortcut that needs them below 2^50;
+    // anything beyond (an absurd phase from the owner) takes the plain per-sample route.
+    const double reach = std::fabs(phase) + std::fabs(extraPhase) + std::fabs(offset)
+                         + 4.0 * std::fabs(dphase) * static_cast<double>(n) + 2.0;
+    const bool chunked = !drift && reach < kFastFloorLimit;
+    const float widthX = p.width, depthY = p.depth;
 
-    for (int i = 0; i < n; ++i)
+    double hs[kChunk];
+    float amps[kChunk], pxs[kChunk], pys[kChunk];
+
+    for (int start = 0; start < n; start += kChunk)
     {
-        // Detector: high-passed so low-frequency swells do not read as hits.
-        const double h = trigHp.process(static_cast<double>(in[i]));
-        const float e = std::fabs(static_cast<float>(h));
-        fastEnv = (fastEnv - e) * (e > fastEnv ? fastAttack : fastRelease) + e;
-        slowEnv = (slowEnv - fastEnv) * slowCoef + fastEnv;
-
-        const float a = std::fabs(in[i]);
-        inputLevel = (inputLevel - a) * (a > inputLevel ? levelAttack : levelRelease) + a;
-
-        bool hit = false;
-        if (holdoff > 0)
-            --holdoff;
-        else if (trigger != kTrigOff && fastEnv > threshold && fastEnv > slowEnv * ratio + 1e-6f)
-            hit = true;
-
-        if (hit)
+        const int len = std::min(kChunk, n - start);
+        const float* src = in + start;
+        for (int i = 0; i < len; ++i)
         {
-            holdoff = holdoffLength;
-            ++hitCount;
-            hitEnv = 1.0f;
-        }
-        else
-        {
-            hitEnv *= hitDecay;
-        }
+            // Detector: high-passed so low-frequency swells do not read as hits.
+            const double h = trigHp.process(static_cast<double>(src[i]));
+            const float e = std::fabs(static_cast<float>(h));
+            fastEnv = (fastEnv - e) * (e > fastEnv ? fastAttack : fastRelease) + e;
+            slowEnv = (slowEnv - fastEnv) * slowCoef + fastEnv;
 
-        switch (trigger)
-        {
-            case kTrigAB:
+            const float a = std::fabs(src[i]);
+            inputLevel = (inputLevel - a) * (a > inputLevel ? levelAttack : levelRelease) + a;
+
+            bool hit = false;
+            if (holdoff > 0)
+                --holdoff;
+            else if (Trigger != kTrigOff && fastEnv > threshold && fastEnv > slowEnv * ratio + 1e-6f)
+                hit = true;
+
+            if (hit)
+            {
+                holdoff = holdoffLength;
+                ++hitCount;
+                hitEnv = 1.0f;
+            }
+            else
+            {
+                hitEnv *= hitDecay;
+            }
+
+            if constexpr (Trigger == kTrigAB)
             {
                 if (hit)
                     abTarget = abTarget < 0.25 ? 0.5 : 0.0;
                 phase += dphase;
                 abPosition += std::clamp(abTarget - abPosition, -dphase, dphase);
-                break;
             }
-            case kTrigRestart:
+            else if constexpr (Trigger == kTrigRestart)
+            {
                 if (hit)
                 {
                     const double pos = phase + extraPhase;
                     extraPhase -= pos - std::floor(pos);
                 }
                 phase += dphase;
-                break;
-            case kTrigSpeed:
+            }
+            else if constexpr (Trigger == kTrigSpeed)
             {
                 phase += dphase;
                 const float speed = 1.0f + 3.0f * hitEnv;
                 if (speed != 1.0f)
                     extraPhase += static_cast<double>(speed - 1.0f) * dphase;
-                break;
             }
-            default:
+            else
+            {
                 phase += dphase;
-                break;
-        }
-
-        double d = 0.0;
-        float amp = 1.0f;
-        if (mode == kModeManual)
-        {
-            amp = 0.0f;
-        }
-        else if (mode == kModeInput)
-        {
-            const float level = 20.0f * std::log10(inputLevel + 1e-9f);
-            const float g = std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f);
-            d = static_cast<double>(0.5f * g - 0.25f);
-        }
-        else
-        {
-            d = trigger == kTrigAB ? abPosition - 0.25 : phase + extraPhase;
-        }
-
-        const float depthFactor = trigger == kTrigDepth ? 0.12f + 0.88f * hitEnv : 1.0f;
-
-        if (p.reverse)
-            d = -d;
-        const double hpos = static_cast<double>(p.offset) + d;
-
-        PathPoint pt;
-        if (drift)
-        {
-            const double fl = detail::floorExact(hpos);
-            // Bounded so an absurd phase set by the owner cannot overflow the segment index.
-            const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
-            if (segment != driftSegment)
-            {
-                driftFrom = driftTo;
-                driftTo = drawDriftTarget();
-                driftSegment = segment;
             }
-            double u = hpos - fl;
-            switch (p.shape)
+
+            double d = 0.0;
+            float amp = 1.0f;
+            if (mode == kModeManual)
             {
-                case kShapeTriangle: break;
-                case kShapeRamp: u = u * u; break;
-                case kShapeSquare: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
-                default: u = 0.5 - 0.5 * std::cos(kPi * u); break;
+                amp = 0.0f;
             }
-            const float dx = driftTo.x - driftFrom.x;
-            const float dy = driftTo.y - driftFrom.y;
-            pt.x = static_cast<float>(static_cast<double>(driftFrom.x) + u * static_cast<double>(dx));
-            pt.y = static_cast<float>(static_cast<double>(driftFrom.y) + u * static_cast<double>(dy));
-        }
-        else
-        {
-            pt = detail::pathShapeInline(p.path, p.shape, hpos);
+            else if (mode == kModeInput)
+            {
+                const float level = 20.0f * std::log10(inputLevel + 1e-9f);
+                const float g = std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f);
+                d = static_cast<double>(0.5f * g - 0.25f);
+            }
+            else
+            {
+                d = Trigger == kTrigAB ? abPosition - 0.25 : phase + extraPhase;
+            }
+
+            const float depthFactor = Trigger == kTrigDepth ? 0.12f + 0.88f * hitEnv : 1.0f;
+            amps[i] = amp * depthFactor;
+
+            if (p.reverse)
+                d = -d;
+            const double hpos = offset + d;
+            hs[i] = hpos;
+
+            if (drift)
+            {
+                const double fl = detail::floorExact(hpos);
+                // Bounded so an absurd phase set by the owner cannot overflow the segment index.
+                const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
+                if (segment != driftSegment)
+                {
+                    driftFrom = driftTo;
+                    driftTo = drawDriftTarget();
+                    driftSegment = segment;
+                }
+                double u = hpos - fl;
+                switch (p.shape)
+                {
+                    case kShapeTriangle: break;
+                    case kShapeRamp: u = u * u; break;
+                    case kShapeSquare: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
+                    default: u = 0.5 - 0.5 * std::cos(kPi * u); break;
+                }
+                const float dx = driftTo.x - driftFrom.x;
+                const float dy = driftTo.y - driftFrom.y;
+                pxs[i] = static_cast<float>(static_cast<double>(driftFrom.x) + u * static_cast<double>(dx));
+                pys[i] = static_cast<float>(static_cast<double>(driftFrom.y) + u * static_cast<double>(dy));
+            }
         }
 
-        const float m = amp * depthFactor;
-        const float x = std::clamp(m * p.width * pt.x + p.center, -1.0f, 1.0f);
-        const float y = std::clamp(m * p.depth * pt.y + p.front_back, -1.0f, 1.0f);
-        xState = (xState - x) * xCoef + x;
-        yState = (yState - y) * yCoef + y;
-        xs[i] = xState;
-        ys[i] = yState;
+        if (chunked)
+        {
+            pathChunk(p.path, p.shape, hs, len, pxs, pys);
+        }
+        else if (!drift)
+        {
+            for (int i = 0; i < len; ++i)
+            {
+                const PathPoint pt = detail::pathShapeInline(p.path, p.shape, hs[i]);
+                pxs[i] = pt.x;
+                pys[i] = pt.y;
+            }
+        }
+
+        float xst = xState, yst = yState;
+        const float xc = xCoef, yc = yCoef;
+        float* xo = xs + start;
+        float* yo = ys + start;
+        for (int i = 0; i < len; ++i)
+        {
+            const float m = amps[i];
+            const float x = std::clamp(m * widthX * pxs[i] + p.center, -1.0f, 1.0f);
+            const float y = std::clamp(m * depthY * pys[i] + p.front_back, -1.0f, 1.0f);
+            xst = (xst - x) * xc + x;
+            yst = (yst - y) * yc + y;
+            xo[i] = xst;
+            yo[i] = yst;
+        }
+        xState = xst;
+        yState = yst;
+    }
+}
+
+void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept
+{
+    if (p.trig_hp != trigHpHz)
+    {
+        trigHp.setHighPass(static_cast<double>(p.trig_hp), sampleRate);
+        trigHpHz = p.trig_hp;
+    }
+
+    switch (p.trigger)
+    {
+        case kTrigRestart: run<kTrigRestart>(p, in, n, xs, ys); break;
+        case kTrigAB: run<kTrigAB>(p, in, n, xs, ys); break;
+        case kTrigSpeed: run<kTrigSpeed>(p, in, n, xs, ys); break;
+        case kTrigDepth: run<kTrigDepth>(p, in, n, xs, ys); break;
+        case kTrigOff: run<kTrigOff>(p, in, n, xs, ys); break;
+        default: run<-1>(p, in, n, xs, ys); break; // unknown: detects hits, acts like OFF
     }
 
     // Keep the phases small enough that a cycle's fraction stays precise in long sessions.

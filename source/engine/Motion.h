@@ -58,6 +58,10 @@ public:
     uint32_t rng = 0;
     PathPoint driftFrom, driftTo;
     int64_t driftSegment = 0;
+
+private:
+    template <int Trigger>
+    void run(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept;
 };
 
 } // namespace ob
