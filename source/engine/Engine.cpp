@@ -27,4 +27,111 @@ void Engine::resize(int n)
         buffer->assign(size, 0.0f);
 }
 
+float Engine::process(const Params& P, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept
+{
+    if (n <= 0)
+        return 0.0f;
+    if (static_cast<size_t>(n) > mono.size())
+        resize(n); // allocates: only when the host breaks its announced block size
+    primeGains(P);
+
+    const bool stereo = dryR != nullptr;
+    float* l = inL.data();
+    float* r = inR.data();
+    {
+        float g = gainInput;
+        for (int i = 0; i < n; ++i)
+        {
+            g = stepGain(g, P.input);
+            l[i] = dryL[i] * g;
+            if (stereo)
+                r[i] = dryR[i] * g;
+        }
+        gainInput = g;
+    }
+    if (stereo)
+        for (int i = 0; i < n; ++i)
+            mono[static_cast<size_t>(i)] = (l[i] + r[i]) * 0.5f;
+    else
+        std::copy_n(l, n, mono.data());
+
+    // Panner 1's output still feeds the dynamics' envelope and filters when the stage sits on it.
+    const bool silent1 = pannerSilent(0, P) && P.dyn_place != 1;
+    const bool silent2 = pannerSilent(1, P);
+    std::fill_n(pan1L.data(), n, 0.0f);
+    std::fill_n(pan1R.data(), n, 0.0f);
+    std::fill_n(pan2L.data(), n, 0.0f);
+    std::fill_n(pan2R.data(), n, 0.0f);
+
+    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data());
+    if (P.link)
+    {
+        // Panner 2 mirrors Panner 1 through Panner 1's own centre point.
+        const float cx = 2.0f * P.panner[0].center;
+        const float cy = 2.0f * P.panner[0].front_back;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto s = static_cast<size_t>(i);
+            xs2[s] = std::clamp(cx - xs1[s], -1.0f, 1.0f);
+            ys2[s] = std::clamp(cy - ys1[s], -1.0f, 1.0f);
+        }
+    }
+    else
+    {
+        motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data());
+    }
+
+    const float* list[] = { l, stereo ? r : l };
+    const int k = stereo ? 2 : 1;
+    spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], pan1L.data(), pan1R.data(), silent1);
+    spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], pan2L.data(),
+                           pan2R.data(), silent2);
+
+    std::copy_n(list[0], n, directL.data());
+    std::copy_n(list[1], n, directR.data());
+
+    float reduction = 0.0f;
+    if (P.dyn_place == 1)
+        reduction = dynamics.process(pan1L.data(), pan1R.data(), n, P);
+    else if (P.dyn_place == 2)
+        reduction = dynamics.process(directL.data(), directR.data(), n, P);
+
+    // Silent panners add exactly 0; skipping their terms changes no sample.
+    float g1 = gainP1, g2 = gainP2, gd = gainDirect;
+    const float* p1L = pan1L.data();
+    const float* p1R = pan1R.data();
+    const float* p2L = pan2L.data();
+    const float* p2R = pan2R.data();
+    const float* dirL = directL.data();
+    const float* dirR = directR.data();
+    if (silent2)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            g1 = stepLevel(g1, P.level_p1);
+            gd = stepGain(gd, P.level_direct);
+            wetL[i] = g1 * p1L[i] + gd * dirL[i];
+            wetR[i] = g1 * p1R[i] + gd * dirR[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            g1 = stepLevel(g1, P.level_p1);
+            g2 = stepLevel(g2, P.level_p2);
+            gd = stepGain(gd, P.level_direct);
+            wetL[i] = g1 * p1L[i] + g2 * p2L[i] + gd * dirL[i];
+            wetR[i] = g1 * p1R[i] + g2 * p2R[i] + gd * dirR[i];
+        }
+    }
+    gainP1 = g1;
+    gainP2 = g2;
+    gainDirect = gd;
+
+    if (P.dyn_place == 3)
+        reduction = dynamics.process(wetL, wetR, n, P);
+    return reduction;
+}
+
 } // namespace ob

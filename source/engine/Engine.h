@@ -50,6 +50,20 @@ public:
         return next < kLevelSnap && target == 0.0f ? 0.0f : next;
     }
 
+    // True when panner i (0 or 1) is multiplied by exactly 0 on every sample of the block: its
+    // smoothed level is 0 and its target is exactly 0, so it cannot move.
+    [[nodiscard]] bool pannerSilent(int i, const Params& p) const noexcept
+    {
+        return i == 0 ? gainP1 == 0.0f && p.level_p1 == 0.0f : gainP2 == 0.0f && p.level_p2 == 0.0f;
+    }
+
+    // The engine's whole part of one block: input gain, detector, both motions (or the link
+    // mirror), both spatializers (a silent panner only keeps its state), direct copy, dynamics
+    // where p.dyn_place says, and the level sum into wetL/wetR. dryR is null for a mono input.
+    // Positions are left in xs1/ys1/xs2/ys2 and hit counts in the motions; returns the dynamics'
+    // gain reduction (0 when off). Grows the scratch buffers when n exceeds them.
+    float process(const Params& p, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept;
+
     // Below this, a panner level heading for exactly 0 is snapped to 0.
     static constexpr float kLevelSnap = 0.000001f;
 

@@ -1,6 +1,7 @@
 #include "engine/Spatializer.h"
 
 #include "engine/Dsp.h"
+#include "engine/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,14 +73,16 @@ struct PanCache
         a = newA;
         // Margin of pi/40 at both ends keeps a little of the source in the far ear.
         const float theta = newA < -1.0f ? 0.07853984f : (std::min(newA, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-        gL = 1.4142135f * std::cos(theta);
-        gR = 1.4142135f * std::sin(theta);
+        float sn, cs;
+        fastmath::sinCosQuarter(theta, sn, cs);
+        gL = 1.4142135f * cs;
+        gR = 1.4142135f * sn;
     }
 };
 } // namespace
 
 template <bool Stereo, bool Settled>
-void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+void Spatializer::render(const float* in0, const float* in1, int begin, int n, const float* xs, const float* ys,
                          const PannerParams& p, float* outL, float* outR) noexcept
 {
     const auto spms = static_cast<float>(0.001 * sampleRate);
@@ -102,7 +105,31 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     float preTerm = pre * spms + 2.5f, modTerm = mod * spms, distTerm = dist * distSpan;
     float levelDiv = 1.0f + 1.6f * dist, keepDist = 1.0f - 0.55f * dist;
 
-    for (int i = 0; i < n; ++i)
+    // A silent panner only feeds its lines and smoothers up to the tail that still shapes the
+    // low-pass state it will resume from.
+    for (int i = 0; i < begin; ++i)
+    {
+        line0[w] = in0 ? in0[i] : 0.0f;
+        if (Stereo)
+            line1[w] = in1[i];
+        if (!Settled)
+        {
+            pre = (pre - p.predelay) * predelayCoef + p.predelay;
+            mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
+            dist = (dist - p.distance) * distanceCoef + p.distance;
+        }
+        w = (w + 1) & mask;
+    }
+    if (!Settled)
+    {
+        preTerm = pre * spms + 2.5f;
+        modTerm = mod * spms;
+        distTerm = dist * distSpan;
+        levelDiv = 1.0f + 1.6f * dist;
+        keepDist = 1.0f - 0.55f * dist;
+    }
+
+    for (int i = begin; i < n; ++i)
     {
         line0[w] = in0 ? in0[i] : 0.0f;
         if (Stereo)
@@ -163,8 +190,11 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
         const float mixR = 1.0f - (1.0f - 0.78f * std::max(-x, 0.0f)) * keep;
         shadeL = (shadeL - accL) * shadeCoef + accL;
         shadeR = (shadeR - accR) * shadeCoef + accR;
-        outL[i] += accL + mixL * (shadeL - accL);
-        outR[i] += accR + mixR * (shadeR - accR);
+        if (outL != nullptr)
+        {
+            outL[i] += accL + mixL * (shadeL - accL);
+            outR[i] += accR + mixR * (shadeR - accR);
+        }
 
         w = (w + 1) & mask;
     }
@@ -178,7 +208,7 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
 }
 
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
-                          const PannerParams& p, float* outL, float* outR) noexcept
+                          const PannerParams& p, float* outL, float* outR, bool silent) noexcept
 {
     if (!primed)
     {
@@ -196,20 +226,30 @@ void Spatializer::process(const float* const* in, int numChannels, int n, const 
                          && (modDelaySmoothed - p.mod_delay) * modDelayCoef + p.mod_delay == modDelaySmoothed
                          && (distanceSmoothed - p.distance) * distanceCoef + p.distance == distanceSmoothed;
     const float* in0 = numChannels >= 1 ? in[0] : nullptr; // no channel at all is heard as silence
+    const int begin = silent ? std::max(0, n - silentTail()) : 0;
+    if (silent)
+        outL = outR = nullptr;
     if (numChannels >= 2)
     {
         if (settled)
-            render<true, true>(in0, in[1], n, xs, ys, p, outL, outR);
+            render<true, true>(in0, in[1], begin, n, xs, ys, p, outL, outR);
         else
-            render<true, false>(in0, in[1], n, xs, ys, p, outL, outR);
+            render<true, false>(in0, in[1], begin, n, xs, ys, p, outL, outR);
     }
     else
     {
         if (settled)
-            render<false, true>(in0, nullptr, n, xs, ys, p, outL, outR);
+            render<false, true>(in0, nullptr, begin, n, xs, ys, p, outL, outR);
         else
-            render<false, false>(in0, nullptr, n, xs, ys, p, outL, outR);
+            render<false, false>(in0, nullptr, begin, n, xs, ys, p, outL, outR);
     }
+}
+
+int Spatializer::silentTail() const noexcept
+{
+    // Samples after which the low-pass has forgotten its start to below 1e-9 of the signal.
+    const double perSample = 11309.733552923255 / sampleRate;
+    return static_cast<int>(std::ceil(20.8 / perSample)) + 1;
 }
 
 } // namespace ob

@@ -24,8 +24,12 @@ public:
     Spatializer() noexcept;
 
     void prepare(double newSampleRate);
+    // silent: the caller multiplies this panner's output by exactly 0 for the whole block, so
+    // outL/outR are left untouched; the delay lines and smoothers advance as usual and the
+    // low-pass state is rebuilt from the block's last few milliseconds (to within 1e-9 of the
+    // signal), so the panner resumes as if it had been rendered all along.
     void process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
-                 const PannerParams& p, float* outL, float* outR) noexcept;
+                 const PannerParams& p, float* outL, float* outR, bool silent = false) noexcept;
 
     double sampleRate = 48000.0;
     std::vector<float> delayLine[2];
@@ -41,9 +45,10 @@ public:
 
 private:
     void setCoefficients() noexcept;
+    [[nodiscard]] int silentTail() const noexcept;
     template <bool Stereo, bool Settled>
-    void render(const float* in0, const float* in1, int n, const float* xs, const float* ys, const PannerParams& p,
-                float* outL, float* outR) noexcept;
+    void render(const float* in0, const float* in1, int begin, int n, const float* xs, const float* ys,
+                const PannerParams& p, float* outL, float* outR) noexcept;
 };
 
 } // namespace ob

@@ -1,8 +1,8 @@
 #pragma once
 
-// The engine's part of one plug-in block, as the processor runs it: input gain, detector,
-// motion, spatializers, direct copy, dynamics and the level sum. Shared by the engine tests and
-// benchmarks so both exercise the modules the way the plug-in does.
+// The engine's part of one plug-in block, as the processor runs it (ob::Engine::process: input
+// gain, detector, motion, spatializers, direct copy, dynamics and the level sum), with the
+// settings the tests and benchmarks share.
 
 #include "engine/Engine.h"
 
@@ -15,70 +15,7 @@ namespace obtest
 inline float runBlock(ob::Engine& e, const ob::Params& P, const float* inL, const float* inR, int n, float* outL,
                       float* outR)
 {
-    if (n > static_cast<int>(e.mono.size()))
-        e.resize(n);
-    e.primeGains(P);
-
-    const bool stereo = inR != nullptr;
-    for (int i = 0; i < n; ++i)
-    {
-        e.gainInput = e.stepGain(e.gainInput, P.input);
-        e.inL[i] = inL[i] * e.gainInput;
-        if (stereo)
-            e.inR[i] = inR[i] * e.gainInput;
-    }
-    if (stereo)
-        for (int i = 0; i < n; ++i)
-            e.mono[i] = (e.inL[i] + e.inR[i]) * 0.5f;
-    else
-        std::copy_n(e.inL.data(), n, e.mono.data());
-
-    std::fill_n(e.pan1L.data(), n, 0.0f);
-    std::fill_n(e.pan1R.data(), n, 0.0f);
-    std::fill_n(e.pan2L.data(), n, 0.0f);
-    std::fill_n(e.pan2R.data(), n, 0.0f);
-
-    e.motion[0].process(P.panner[0], e.mono.data(), n, e.xs1.data(), e.ys1.data());
-    if (P.link)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            e.xs2[i] = std::clamp(2.0f * P.panner[0].center - e.xs1[i], -1.0f, 1.0f);
-            e.ys2[i] = std::clamp(2.0f * P.panner[0].front_back - e.ys1[i], -1.0f, 1.0f);
-        }
-    }
-    else
-    {
-        e.motion[1].process(P.panner[1], e.mono.data(), n, e.xs2.data(), e.ys2.data());
-    }
-
-    const float* list[] = { e.inL.data(), stereo ? e.inR.data() : e.inL.data() };
-    const int k = stereo ? 2 : 1;
-    e.spatializer[0].process(list, k, n, e.xs1.data(), e.ys1.data(), P.panner[0], e.pan1L.data(), e.pan1R.data());
-    e.spatializer[1].process(list, k, n, e.xs2.data(), e.ys2.data(), P.link ? P.panner[0] : P.panner[1],
-                             e.pan2L.data(), e.pan2R.data());
-
-    std::copy_n(e.inL.data(), n, e.directL.data());
-    std::copy_n(stereo ? e.inR.data() : e.inL.data(), n, e.directR.data());
-
-    float r = 0.0f;
-    if (P.dyn_place == 1)
-        r = e.dynamics.process(e.pan1L.data(), e.pan1R.data(), n, P);
-    else if (P.dyn_place == 2)
-        r = e.dynamics.process(e.directL.data(), e.directR.data(), n, P);
-
-    for (int i = 0; i < n; ++i)
-    {
-        e.gainP1 = e.stepLevel(e.gainP1, P.level_p1);
-        e.gainP2 = e.stepLevel(e.gainP2, P.level_p2);
-        e.gainDirect = e.stepGain(e.gainDirect, P.level_direct);
-        outL[i] = e.gainP1 * e.pan1L[i] + e.gainP2 * e.pan2L[i] + e.gainDirect * e.directL[i];
-        outR[i] = e.gainP1 * e.pan1R[i] + e.gainP2 * e.pan2R[i] + e.gainDirect * e.directR[i];
-    }
-
-    if (P.dyn_place == 3)
-        r = e.dynamics.process(outL, outR, n, P);
-    return r;
+    return e.process(P, inL, inR, n, outL, outR);
 }
 
 // Plug-in defaults in engine units: Panner 1 Swing in Sync at full level, Panner 2 (Gyrel) and
