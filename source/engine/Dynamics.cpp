@@ -1,5 +1,7 @@
 #include "engine/Dynamics.h"
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,7 +89,8 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
             over = level > -18.0f ? (level + 18.0f) * slope : 0.0f;
             if (over != 0.0f)
             {
-                const float gain = std::exp(gainScale * over * 0.115129254758358f);
+                const auto gain = static_cast<float>(
+                    fastmath::expDouble(static_cast<double>(gainScale * over * 0.115129254758358f)));
                 l *= gain;
                 r *= gain;
             }
@@ -95,8 +98,8 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
 
         if (dirt != 0.0f)
         {
-            l = (l + dirt * (std::tanh(k * l) * norm - l)) * trim;
-            r = (r + dirt * (std::tanh(k * r) * norm - r)) * trim;
+            l = (l + dirt * (fastmath::tanhFloat(k * l) * norm - l)) * trim;
+            r = (r + dirt * (fastmath::tanhFloat(k * r) * norm - r)) * trim;
         }
         else
         {

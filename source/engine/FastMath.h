@@ -5,6 +5,10 @@
 // where a last-bit change of a position would be audible as a tiny time shift, so a cheaper
 // but looser approximation is not an option there.
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace ob::fastmath
 {
 
@@ -51,6 +55,44 @@ inline void sinCosQuarter(float theta, float& s, float& c) noexcept
     const auto t = static_cast<double>(theta);
     s = static_cast<float>(sinHalfRange(t));
     c = static_cast<float>(sinHalfRange((kHalfPi - t) + kHalfPiLo));
+}
+
+// e^y for |y| <= 700, relative error near 1e-15: y = n ln2 + r with |r| <= ln2/2, Taylor
+// series of e^r to r^11 and 2^n put straight into the exponent bits. No calls; vectorises.
+inline double expDouble(double y) noexcept
+{
+    constexpr double magic = 6755399441055744.0; // 1.5 * 2^52: rounds to an integer
+    const double shifted = y * 1.4426950408889634 + magic;
+    const double n = shifted - magic;
+    const double r = y - n * 0.6931471805599453;
+    double p = 2.505210838544172e-08;   // 1/11!
+    p = p * r + 2.755731922398589e-07;  // 1/10!
+    p = p * r + 2.7557319223985893e-06; // 1/9!
+    p = p * r + 2.48015873015873e-05;   // 1/8!
+    p = p * r + 1.984126984126984e-04;  // 1/7!
+    p = p * r + 1.388888888888889e-03;  // 1/6!
+    p = p * r + 8.333333333333333e-03;  // 1/5!
+    p = p * r + 4.1666666666666664e-02; // 1/4!
+    p = p * r + 1.6666666666666666e-01; // 1/3!
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    int64_t bits, magicBits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    std::memcpy(&magicBits, &magic, sizeof magicBits);
+    const int64_t scaleBits = (bits - magicBits + 1023) << 52;
+    double scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    return p * scale;
+}
+
+// tanh of a float, formed in double as 1 - 2 / (e^2|x| + 1): within a float ulp of the library,
+// absolute error far below 1e-9. Beyond |x| = 20 the result is 1 to float precision.
+inline float tanhFloat(float x) noexcept
+{
+    const double a = std::fmin(std::fabs(static_cast<double>(x)), 20.0);
+    const double t = 1.0 - 2.0 / (expDouble(2.0 * a) + 1.0);
+    return static_cast<float>(x < 0.0f ? -t : t);
 }
 
 } // namespace ob::fastmath
