@@ -53,6 +53,27 @@ void defaultUnreadableValues(juce::ValueTree& state, juce::AudioProcessorValueTr
             child.setProperty(valueId, p->convertFrom0to1(p->getDefaultValue()), nullptr);
     }
 }
+
+// The tree gives a parameter that has no child its default; a state saved before that parameter
+// existed should leave it as it is instead.
+void keepParametersTheStateLacks(juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& params)
+{
+    for (auto* base : params)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
+        if (p == nullptr)
+            continue;
+        bool present = false;
+        for (const auto& child : state)
+            present = present || (child.hasType("PARAM") && child.getProperty("id").toString() == p->paramID);
+        if (present)
+            continue;
+        juce::ValueTree child("PARAM");
+        child.setProperty("id", p->paramID, nullptr);
+        child.setProperty("value", p->convertFrom0to1(p->getValue()), nullptr);
+        state.appendChild(child, nullptr);
+    }
+}
 } // namespace
 
 void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -68,6 +89,7 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     xml->setTagName(type);
     auto state = juce::ValueTree::fromXml(*xml);
     defaultUnreadableValues(state, apvts);
+    keepParametersTheStateLacks(state, getParameters());
     apvts.replaceState(state);
 }
 

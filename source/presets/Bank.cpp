@@ -1,0 +1,81 @@
+#include "presets/Bank.h"
+
+#include <cmath>
+
+namespace presets
+{
+namespace
+{
+const juce::Identifier kPresetProperty { "preset" };
+
+juce::StringArray keptIds()
+{
+    juce::StringArray ids;
+    ids.addIfNotAlreadyThere("compare");
+    ids.addIfNotAlreadyThere("gain_match");
+    return ids;
+}
+
+// One change gesture per parameter, so hosts record a preset load as ordinary automation.
+void setAsGesture(juce::RangedAudioParameter& p, float normalised)
+{
+    p.beginChangeGesture();
+    p.setValueNotifyingHost(normalised);
+    p.endChangeGesture();
+}
+} // namespace
+
+Bank::Bank(juce::AudioProcessorValueTreeState& s, std::vector<Preset> factory)
+    : state(s), presets(std::move(factory)), keep(keptIds())
+{
+}
+
+void Bank::load(int index)
+{
+    if ((size_t) (unsigned) index >= presets.size())
+        return;
+
+    for (auto* base : state.processor.getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && ! kept(*p))
+            setAsGesture(*p, p->getDefaultValue());
+
+    for (const auto& v : presets[(size_t) index].values)
+    {
+        auto* p = state.getParameter(v.id);
+        // A NaN passes the range's limits untouched and would reach the engine: treat any
+        // non-finite value as unset, so the parameter keeps the default it was just given.
+        if (p == nullptr || ! std::isfinite(v.value))
+            continue;
+        setAsGesture(*p, p->convertTo0to1(v.value));
+    }
+
+    state.state.setProperty(kPresetProperty, index, nullptr);
+    taken = values();
+}
+
+std::vector<float> Bank::values() const
+{
+    std::vector<float> out;
+    for (auto* base : state.processor.getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && ! kept(*p))
+            out.push_back(p->getValue());
+    return out;
+}
+
+int Bank::current() const
+{
+    return (int) state.state.getProperty(kPresetProperty, -1);
+}
+
+bool Bank::edited() const
+{
+    if (current() < 0 || taken.empty())
+        return false;
+    const auto now = values();
+    const auto n = std::min(now.size(), taken.size());
+    for (size_t i = 0; i < n; ++i)
+        if (std::abs(now[i] - taken[i]) > 1e-4f)
+            return true;
+    return false;
+}
+} // namespace presets

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "presets/FactoryPresets.h"
+#include "presets/Preset.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+namespace presets
+{
+// Loads factory presets into the parameter tree, remembers the last one in the tree's state
+// (property "preset", so it travels with the host's project) and keeps a snapshot of the
+// values right after loading so that edits can be shown.
+class Bank
+{
+public:
+    Bank(juce::AudioProcessorValueTreeState& state, std::vector<Preset> factory);
+
+    // Resets every parameter outside `keep` to its default, applies the preset's values,
+    // records the index and takes the snapshot. An index out of range does nothing.
+    void load(int index);
+
+    // Normalised values of every parameter outside `keep`, in the processor's order.
+    [[nodiscard]] std::vector<float> values() const;
+
+    // Index of the last preset loaded, or -1 when none was.
+    [[nodiscard]] int current() const;
+
+    // True when a preset is current and some value moved more than 1e-4 since it was loaded.
+    [[nodiscard]] bool edited() const;
+
+    [[nodiscard]] const std::vector<float>& snapshot() const noexcept { return taken; }
+
+private:
+    juce::AudioProcessorValueTreeState& state;
+
+public:
+    const std::vector<Preset> presets; // menu order
+    const juce::StringArray keep;      // IDs presets never touch: "compare", "gain_match"
+
+private:
+    std::vector<float> taken; // empty until the first load
+
+    [[nodiscard]] bool kept(const juce::RangedAudioParameter& p) const { return keep.contains(p.paramID); }
+};
+} // namespace presets
