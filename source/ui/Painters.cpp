@@ -57,6 +57,7 @@ void paintWood (juce::Graphics& g, juce::Rectangle<float> r, int seed)
     clip.addRoundedRectangle (r, 4.0f);
     g.reduceClipRegion (clip);
 
+    g.setOpacity (1.0f); // whatever colour the caller left must not fade the wood
     if (s > 0)
         g.drawImageTransformed (wood.getClippedImage ({ 0, top, W, s }),
                                 juce::AffineTransform::scale (r.getWidth() / (float) W, r.getHeight() / (float) s)
@@ -83,6 +84,7 @@ void rackSlot (juce::Graphics& g, juce::Point<float> centre)
     if (! screw.isValid())
         return;
     const float d = 6.0f / 0.33f;
+    g.setOpacity (1.0f); // images take the current colour's alpha; the lip left it at 0x1F
     g.drawImageTransformed (screw, juce::AffineTransform::scale (d / (float) screw.getWidth(), d / (float) screw.getHeight())
                                        .translated (centre.x - d / 2.0f, centre.y + 2.0f - d / 2.0f));
 }

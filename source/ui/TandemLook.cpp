@@ -140,6 +140,7 @@ void TandemLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     const float S = 0.5f * d / (0.3f * 0.78f);
 
     const auto lens = art::load (TalvoArt::lamp_off_png, TalvoArt::lamp_off_pngSize);
+    g.setOpacity (1.0f); // the hover veil's colour would otherwise fade the lens
     if (lens.isValid())
         g.drawImageTransformed (lens, squareAt (lens, c, S));
 
