@@ -5,27 +5,112 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace ob
 {
 namespace
 {
-// Catmull-Rom read at a fractional delay behind the write position.
-inline float readDelay(const float* buf, int mask, int writePos, float delay) noexcept
+constexpr int kChunk = 64;
+// Samples past the end of each delay line that mirror its first ones, so the four taps of a
+// read are always contiguous.
+constexpr int kGuard = 4;
+
+// Catmull-Rom reads for four consecutive samples: sample j's taps start at buf[base[j]] (the
+// tap before the integer position) and t[j] is its fraction. Every lane keeps the scalar
+// formula's operations in the same order, so the results are the scalar ones exactly.
+inline void read4(const float* buf, const int* base, const float* t, float* out) noexcept
 {
-    const float pos = static_cast<float>(writePos) - delay;
-    // floor() by truncation: exact for every position a legal delay produces, and cheaper.
-    int i0 = static_cast<int>(pos);
-    i0 -= static_cast<float>(i0) > pos ? 1 : 0;
-    const float t = pos - static_cast<float>(i0);
-    const float sm1 = buf[(i0 - 1) & mask];
-    const float s0 = buf[i0 & mask];
-    const float s1 = buf[(i0 + 1) & mask];
-    const float s2 = buf[(i0 + 2) & mask];
-    const float c1 = 0.5f * (s1 - sm1);
-    const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-    const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-    return ((c3 * t + c2) * t + c1) * t + s0;
+#if defined(__SSE2__) || defined(_M_X64)
+    __m128 sm1 = _mm_loadu_ps(buf + base[0]);
+    __m128 s0 = _mm_loadu_ps(buf + base[1]);
+    __m128 s1 = _mm_loadu_ps(buf + base[2]);
+    __m128 s2 = _mm_loadu_ps(buf + base[3]);
+    _MM_TRANSPOSE4_PS(sm1, s0, s1, s2);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(s1, sm1));
+    const __m128 c2 = _mm_sub_ps(
+        _mm_add_ps(_mm_sub_ps(sm1, _mm_mul_ps(_mm_set1_ps(2.5f), s0)), _mm_mul_ps(_mm_set1_ps(2.0f), s1)),
+        _mm_mul_ps(half, s2));
+    const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(s2, sm1)),
+                                 _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(s0, s1)));
+    const __m128 tv = _mm_loadu_ps(t);
+    const __m128 r = _mm_add_ps(
+        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, tv), c2), tv), c1), tv), s0);
+    _mm_storeu_ps(out, r);
+#else
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* s = buf + base[j];
+        const float sm1 = s[0], s0 = s[1], s1 = s[2], s2 = s[3];
+        const float c1 = 0.5f * (s1 - sm1);
+        const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+        const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+        out[j] = ((c3 * t[j] + c2) * t[j] + c1) * t[j] + s0;
+    }
+#endif
+}
+
+// Where the reads of one chunk start: the integer position below writePos - delay (floor by
+// truncation, exact for every position a legal delay produces), less one for the tap before
+// it, and the fraction. `len` is a multiple of 4; w is the write position of sample 0.
+inline void readIndices(const float* delay, int len, int w, int mask, int* base, float* t) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        const float pos = static_cast<float>((w + i) & mask) - delay[i];
+        int i0 = static_cast<int>(pos);
+        i0 -= static_cast<float>(i0) > pos ? 1 : 0;
+        t[i] = pos - static_cast<float>(i0);
+        base[i] = (i0 - 1) & mask;
+    }
+}
+
+inline void readChunk(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+{
+    for (int i = 0; i < len; i += 4)
+        read4(buf, base + i, t + i, out + i);
+}
+
+// Appends n samples (silence when src is null) at w and refreshes the mirrored guard.
+inline int writeLine(float* line, int size, int w, const float* src, int n) noexcept
+{
+    while (n > 0)
+    {
+        const int seg = std::min(n, size - w);
+        if (src != nullptr)
+        {
+            std::memcpy(line + w, src, static_cast<size_t>(seg) * sizeof(float));
+            src += seg;
+        }
+        else
+        {
+            std::memset(line + w, 0, static_cast<size_t>(seg) * sizeof(float));
+        }
+        n -= seg;
+        w = (w + seg) & (size - 1);
+    }
+    std::memcpy(line + size, line, kGuard * sizeof(float));
+    return w;
+}
+
+// Pan gains for pan positions a[0..n): constant power with a margin of pi/40 at both ends,
+// which keeps a little of the source in the far ear. The pre-scaled sqrt(2) matches the
+// plain formula's order of operations.
+inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = a[i];
+        const float theta = v < -1.0f ? 0.07853984f : (std::min(v, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
+        const auto td = static_cast<double>(theta);
+        gL[i] = 1.4142135f * static_cast<float>(fastmath::sinHalfRange((fastmath::kHalfPi - td) + fastmath::kHalfPiLo));
+        gR[i] = 1.4142135f * static_cast<float>(fastmath::sinHalfRange(td));
+    }
 }
 } // namespace
 
@@ -49,37 +134,13 @@ void Spatializer::prepare(double newSampleRate)
     lineSize = size;
     lineMask = size - 1;
     for (auto& line : delayLine)
-        line.assign(static_cast<size_t>(size), 0.0f);
+        line.assign(static_cast<size_t>(size + kGuard), 0.0f);
     writePos = 0;
     setCoefficients();
     shade[0] = shade[1] = 0.0f;
     predelaySmoothed = modDelaySmoothed = distanceSmoothed = 0.0f;
     primed = false;
 }
-
-namespace
-{
-// Pan gains of one channel, remembered while its pan position stays the same (a panner at rest
-// or in MANUAL needs no new sine and cosine).
-struct PanCache
-{
-    float a = -2.0f; // below the range: the first sample always computes
-    float gL = 0.0f, gR = 0.0f;
-
-    void update(float newA) noexcept
-    {
-        if (newA == a)
-            return;
-        a = newA;
-        // Margin of pi/40 at both ends keeps a little of the source in the far ear.
-        const float theta = newA < -1.0f ? 0.07853984f : (std::min(newA, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-        float sn, cs;
-        fastmath::sinCosQuarter(theta, sn, cs);
-        gL = 1.4142135f * cs;
-        gR = 1.4142135f * sn;
-    }
-};
-} // namespace
 
 template <bool Stereo, bool Settled>
 void Spatializer::render(const float* in0, const float* in1, int begin, int n, const float* xs, const float* ys,
@@ -95,108 +156,207 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
 
     float* line0 = delayLine[0].data();
     float* line1 = Stereo ? delayLine[1].data() : nullptr;
+    const int size = lineSize;
     const int mask = lineMask;
     int w = writePos;
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
     float shadeL = shade[0], shadeR = shade[1];
-    PanCache pan0, pan1;
-
-    // Terms that only change with the smoothed values; fixed for the block once they rest.
-    float preTerm = pre * spms + 2.5f, modTerm = mod * spms, distTerm = dist * distSpan;
-    float levelDiv = 1.0f + 1.6f * dist, keepDist = 1.0f - 0.55f * dist;
 
     // A silent panner only feeds its lines and smoothers up to the tail that still shapes the
     // low-pass state it will resume from.
-    for (int i = 0; i < begin; ++i)
+    if (begin > 0)
     {
-        line0[w] = in0 ? in0[i] : 0.0f;
+        writeLine(line0, size, w, in0, begin);
         if (Stereo)
-            line1[w] = in1[i];
+            writeLine(line1, size, w, in1, begin);
+        w = (w + begin) & mask;
         if (!Settled)
-        {
-            pre = (pre - p.predelay) * predelayCoef + p.predelay;
-            mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
-            dist = (dist - p.distance) * distanceCoef + p.distance;
-        }
-        w = (w + 1) & mask;
-    }
-    if (!Settled)
-    {
-        preTerm = pre * spms + 2.5f;
-        modTerm = mod * spms;
-        distTerm = dist * distSpan;
-        levelDiv = 1.0f + 1.6f * dist;
-        keepDist = 1.0f - 0.55f * dist;
-    }
-
-    for (int i = begin; i < n; ++i)
-    {
-        line0[w] = in0 ? in0[i] : 0.0f;
-        if (Stereo)
-            line1[w] = in1[i];
-
-        if (!Settled)
-        {
-            pre = (pre - p.predelay) * predelayCoef + p.predelay;
-            mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
-            dist = (dist - p.distance) * distanceCoef + p.distance;
-            preTerm = pre * spms + 2.5f;
-            modTerm = mod * spms;
-            distTerm = dist * distSpan;
-            levelDiv = 1.0f + 1.6f * dist;
-            keepDist = 1.0f - 0.55f * dist;
-        }
-
-        const float x = xs[i];
-        const float y = ys[i];
-        const float back = std::max(y, 0.0f);
-        const float front = std::max(-y, 0.0f);
-        const float d = dist;
-
-        // Mod delay: none in front, half at the sides, all of it behind.
-        const float base = preTerm + (0.5f * y + 0.5f) * modTerm + distTerm;
-        const float dL = base + itd * std::max(x, 0.0f);
-        const float dR = base + itd * std::max(-x, 0.0f);
-        const bool room = d > 0.001f;
-        const float level = ((1.0f - 0.22f * back + 0.06f * front) * gb) / levelDiv;
-
-        float vL = readDelay(line0, mask, w, dL);
-        float vR = readDelay(line0, mask, w, dR);
-        if (room)
-        {
-            vL += 0.32f * d * readDelay(line0, mask, w, dL + roomL);
-            vR += 0.32f * d * readDelay(line0, mask, w, dR + roomR);
-        }
-        pan0.update(x + po);
-        float accL = 0.0f + pan0.gL * level * vL;
-        float accR = 0.0f + pan0.gR * level * vR;
-        if (Stereo)
-        {
-            float uL = readDelay(line1, mask, w, dL);
-            float uR = readDelay(line1, mask, w, dR);
-            if (room)
+            for (int i = 0; i < begin; ++i)
             {
-                uL += 0.32f * d * readDelay(line1, mask, w, dL + roomL);
-                uR += 0.32f * d * readDelay(line1, mask, w, dR + roomR);
+                pre = (pre - p.predelay) * predelayCoef + p.predelay;
+                mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
+                dist = (dist - p.distance) * distanceCoef + p.distance;
             }
-            pan1.update(x + 0.22f);
-            accL += pan1.gL * level * uL;
-            accR += pan1.gR * level * uR;
+    }
+
+    // Terms that only change with the smoothed values; fixed for the block once they rest.
+    const float preTermC = pre * spms + 2.5f, modTermC = mod * spms, distTermC = dist * distSpan;
+    const float levelDivC = 1.0f + 1.6f * dist, keepDistC = 1.0f - 0.55f * dist;
+
+    alignas(16) float preT[kChunk], modT[kChunk], distT[kChunk], divT[kChunk], keepT[kChunk], dT[kChunk];
+    alignas(16) float dl[4][kChunk], ts[4][kChunk], rd[4][kChunk], kL0[kChunk], kR0[kChunk], kL1[kChunk],
+        kR1[kChunk], mixLs[kChunk], mixRs[kChunk], roomF[kChunk], accLs[kChunk], accRs[kChunk], pa[kChunk];
+    alignas(16) int bases[4][kChunk];
+    // A panner at rest keeps its pan gains from chunk to chunk.
+    float lastX = -3.0f, gl0 = 0.0f, gr0 = 0.0f, gl1 = 0.0f, gr1 = 0.0f;
+
+    for (int start = begin; start < n; start += kChunk)
+    {
+        const int len = std::min(kChunk, n - start);
+        const int len4 = (len + 3) & ~3;
+        writeLine(line0, size, w, in0 != nullptr ? in0 + start : nullptr, len);
+        if (Stereo)
+            writeLine(line1, size, w, in1 + start, len);
+
+        if (!Settled)
+        {
+            for (int i = 0; i < len; ++i)
+            {
+                pre = (pre - p.predelay) * predelayCoef + p.predelay;
+                mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
+                dist = (dist - p.distance) * distanceCoef + p.distance;
+                preT[i] = pre;
+                modT[i] = mod;
+                dT[i] = dist;
+            }
+            for (int i = 0; i < len; ++i)
+            {
+                const float d = dT[i];
+                preT[i] = preT[i] * spms + 2.5f;
+                modT[i] = modT[i] * spms;
+                distT[i] = d * distSpan;
+                divT[i] = 1.0f + 1.6f * d;
+                keepT[i] = 1.0f - 0.55f * d;
+            }
         }
 
-        // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
-        const float keep = keepDist * (1.0f - 0.85f * back);
-        const float mixL = 1.0f - (1.0f - 0.78f * std::max(x, 0.0f)) * keep;
-        const float mixR = 1.0f - (1.0f - 0.78f * std::max(-x, 0.0f)) * keep;
-        shadeL = (shadeL - accL) * shadeCoef + accL;
-        shadeR = (shadeR - accR) * shadeCoef + accR;
+        const float* x = xs + start;
+        const float* y = ys + start;
+        bool anyRoom = false;
+        for (int i = 0; i < len; ++i)
+        {
+            const float d = Settled ? dist : dT[i];
+            const float back = std::max(y[i], 0.0f);
+            const float front = std::max(-y[i], 0.0f);
+            const float right = std::max(x[i], 0.0f);
+            const float left = std::max(-x[i], 0.0f);
+            // Mod delay: none in front, half at the sides, all of it behind.
+            const float base = (Settled ? preTermC : preT[i]) + (0.5f * y[i] + 0.5f) * (Settled ? modTermC : modT[i])
+                               + (Settled ? distTermC : distT[i]);
+            dl[0][i] = base + itd * right;
+            dl[1][i] = base + itd * left;
+            dl[2][i] = dl[0][i] + roomL;
+            dl[3][i] = dl[1][i] + roomR;
+            const float level = ((1.0f - 0.22f * back + 0.06f * front) * gb) / (Settled ? levelDivC : divT[i]);
+            kL0[i] = level;
+            // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
+            const float keep = (Settled ? keepDistC : keepT[i]) * (1.0f - 0.85f * back);
+            mixLs[i] = 1.0f - (1.0f - 0.78f * right) * keep;
+            mixRs[i] = 1.0f - (1.0f - 0.78f * left) * keep;
+            const bool room = d > 0.001f;
+            roomF[i] = room ? 0.32f * d : 0.0f;
+            anyRoom |= room;
+        }
+        for (int i = len; i < len4; ++i)
+            for (auto& v : dl)
+                v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
+        const int reads = anyRoom ? 4 : 2;
+        for (int r = 0; r < reads; ++r)
+            readIndices(dl[r], len4, w, mask, bases[r], ts[r]);
+
+        // Pan gains times level, per channel.
+        bool still = x[0] == lastX;
+        for (int i = 1; i < len; ++i)
+            still &= x[i] == x[0];
+        if (still)
+        {
+            for (int i = 0; i < len; ++i)
+            {
+                const float level = kL0[i];
+                kL0[i] = gl0 * level;
+                kR0[i] = gr0 * level;
+                if (Stereo)
+                {
+                    kL1[i] = gl1 * level;
+                    kR1[i] = gr1 * level;
+                }
+            }
+        }
+        else
+        {
+            for (int i = 0; i < len; ++i)
+                pa[i] = x[i] + po;
+            panGains(pa, len, accLs, accRs);
+            if (Stereo)
+            {
+                for (int i = 0; i < len; ++i)
+                    pa[i] = x[i] + 0.22f;
+                panGains(pa, len, kL1, kR1);
+            }
+            gl0 = accLs[len - 1];
+            gr0 = accRs[len - 1];
+            if (Stereo)
+            {
+                gl1 = kL1[len - 1];
+                gr1 = kR1[len - 1];
+            }
+            for (int i = 0; i < len; ++i)
+            {
+                const float level = kL0[i];
+                kL0[i] = accLs[i] * level;
+                kR0[i] = accRs[i] * level;
+                if (Stereo)
+                {
+                    kL1[i] *= level;
+                    kR1[i] *= level;
+                }
+            }
+            lastX = x[len - 1];
+        }
+
+        // Channel 0, then channel 1 on the same indices.
+        for (int r = 0; r < reads; ++r)
+            readChunk(line0, bases[r], ts[r], len4, rd[r]);
+        for (int i = 0; i < len; ++i)
+        {
+            float vL = rd[0][i], vR = rd[1][i];
+            if (reads == 4 && roomF[i] != 0.0f)
+            {
+                vL += roomF[i] * rd[2][i];
+                vR += roomF[i] * rd[3][i];
+            }
+            accLs[i] = 0.0f + kL0[i] * vL;
+            accRs[i] = 0.0f + kR0[i] * vR;
+        }
+        if (Stereo)
+        {
+            for (int r = 0; r < reads; ++r)
+                readChunk(line1, bases[r], ts[r], len4, rd[r]);
+            for (int i = 0; i < len; ++i)
+            {
+                float uL = rd[0][i], uR = rd[1][i];
+                if (reads == 4 && roomF[i] != 0.0f)
+                {
+                    uL += roomF[i] * rd[2][i];
+                    uR += roomF[i] * rd[3][i];
+                }
+                accLs[i] += kL1[i] * uL;
+                accRs[i] += kR1[i] * uR;
+            }
+        }
+
         if (outL != nullptr)
         {
-            outL[i] += accL + mixL * (shadeL - accL);
-            outR[i] += accR + mixR * (shadeR - accR);
+            float* oL = outL + start;
+            float* oR = outR + start;
+            for (int i = 0; i < len; ++i)
+            {
+                const float accL = accLs[i], accR = accRs[i];
+                shadeL = (shadeL - accL) * shadeCoef + accL;
+                shadeR = (shadeR - accR) * shadeCoef + accR;
+                oL[i] += accL + mixLs[i] * (shadeL - accL);
+                oR[i] += accR + mixRs[i] * (shadeR - accR);
+            }
         }
-
-        w = (w + 1) & mask;
+        else
+        {
+            for (int i = 0; i < len; ++i)
+            {
+                shadeL = (shadeL - accLs[i]) * shadeCoef + accLs[i];
+                shadeR = (shadeR - accRs[i]) * shadeCoef + accRs[i];
+            }
+        }
+        w = (w + len) & mask;
     }
 
     writePos = w;
