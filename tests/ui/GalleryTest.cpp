@@ -60,7 +60,7 @@ TEST (Gallery, RendersEveryControlInItsStates)
     plate.setLookAndFeel (&look);
     plate.setSize (1000, 470);
     plate.sections = { { { 80, 74, 420, 190 }, "Knobs", "rest, mid, bipolar, disabled", kP[0] },
-                       { { 512, 74, 408, 190 }, "Buttons", "off, on, hover, pressed", ui::colours::compare },
+                       { { 512, 74, 408, 190 }, "Buttons", "off and on", ui::colours::compare },
                        { { 80, 276, 420, 170 }, "Segments", "a subtitle far too long to fit beside the title", kDyn },
                        { { 512, 276, 408, 170 }, "Meters", "", ui::colours::master } };
 
