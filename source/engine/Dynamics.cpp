@@ -11,6 +11,21 @@ namespace
 {
 // 20 * log10(0.12) is about -18.4 dB, safely under the knee after float rounding.
 constexpr float kKneeGuard = 0.12f;
+constexpr int kChunk = 128;
+
+// How far the envelope is over the -18 dB knee, scaled by the ratio's slope (0 below it).
+inline float overFor(float envelope, float slope) noexcept
+{
+    const float level = 20.0f * fastmath::log10Float(envelope + 1e-9f);
+    return level > -18.0f ? (level + 18.0f) * slope : 0.0f;
+}
+
+// The gain for an envelope: exactly 1 while it stays under the knee.
+inline float gainFor(float envelope, float slope, float gainScale) noexcept
+{
+    const float over = overFor(envelope, slope);
+    return static_cast<float>(fastmath::expDouble(static_cast<double>(gainScale * over * 0.115129254758358f)));
+}
 } // namespace
 
 Dynamics::Dynamics() noexcept { prepare(48000.0); }
@@ -58,60 +73,75 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
     const bool hpOn = p.dyn_hp > 21.0f;
     const bool lpOn = p.dyn_lp < 19900.0f;
 
-    float maxOver = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // The envelope runs sample by sample; everything after it depends only on the envelope and
+    // the sample, so it runs in branch-free passes the compiler vectorises.
+    float maxEnv = 0.0f;
+    float envs[kChunk];
+    for (int start = 0; start < n; start += kChunk)
     {
-        float l = left[i];
-        float r = right[i];
-        if (hpOn)
+        const int len = std::min(kChunk, n - start);
+        float* L = left + start;
+        float* R = right + start;
+        float e = env, chunkMax = 0.0f;
+        for (int i = 0; i < len; ++i)
         {
-            l = static_cast<float>(hp[0].process(static_cast<double>(l)));
-            r = static_cast<float>(hp[1].process(static_cast<double>(r)));
-        }
-        if (lpOn)
-        {
-            l = static_cast<float>(lp[0].process(static_cast<double>(l)));
-            r = static_cast<float>(lp[1].process(static_cast<double>(r)));
-        }
-        l *= pre;
-        r *= pre;
-
-        const float peak = std::max(std::fabs(l), std::fabs(r));
-        env = (env - peak) * (peak > env ? envAttack : envRelease) + peak;
-
-        // Below about -18.4 dB the level cannot reach the -18 dB knee: skip the log and exp,
-        // whose results (over 0, gain exactly 1) would change nothing. Likewise at all-DIRT.
-        float over = 0.0f;
-        const float envFloor = env + 1e-9f;
-        if (envFloor >= kKneeGuard && slope != 0.0f)
-        {
-            const float level = 20.0f * std::log10(envFloor);
-            over = level > -18.0f ? (level + 18.0f) * slope : 0.0f;
-            if (over != 0.0f)
+            float l = L[i];
+            float r = R[i];
+            if (hpOn)
             {
-                const auto gain = static_cast<float>(
-                    fastmath::expDouble(static_cast<double>(gainScale * over * 0.115129254758358f)));
-                l *= gain;
-                r *= gain;
+                l = static_cast<float>(hp[0].process(static_cast<double>(l)));
+                r = static_cast<float>(hp[1].process(static_cast<double>(r)));
+            }
+            if (lpOn)
+            {
+                l = static_cast<float>(lp[0].process(static_cast<double>(l)));
+                r = static_cast<float>(lp[1].process(static_cast<double>(r)));
+            }
+            l *= pre;
+            r *= pre;
+            L[i] = l;
+            R[i] = r;
+            const float peak = std::max(std::fabs(l), std::fabs(r));
+            e = (e - peak) * (peak > e ? envAttack : envRelease) + peak;
+            envs[i] = e;
+            chunkMax = std::max(chunkMax, e);
+        }
+        env = e;
+        maxEnv = std::max(maxEnv, chunkMax);
+
+        // Below about -18.4 dB no sample can reach the -18 dB knee, and at all-DIRT nothing is
+        // taken off: the gain would be exactly 1 throughout.
+        if (chunkMax + 1e-9f >= kKneeGuard && slope != 0.0f)
+        {
+            for (int i = 0; i < len; ++i)
+            {
+                const float gain = gainFor(envs[i], slope, gainScale);
+                L[i] *= gain;
+                R[i] *= gain;
             }
         }
 
         if (dirt != 0.0f)
         {
-            l = (l + dirt * (fastmath::tanhFloat(k * l) * norm - l)) * trim;
-            r = (r + dirt * (fastmath::tanhFloat(k * r) * norm - r)) * trim;
+            for (int i = 0; i < len; ++i)
+            {
+                const float l = L[i], r = R[i];
+                L[i] = (l + dirt * (fastmath::tanhFloat(k * l) * norm - l)) * trim;
+                R[i] = (r + dirt * (fastmath::tanhFloat(k * r) * norm - r)) * trim;
+            }
         }
         else
         {
             // The blend with no dirt: + 0 keeps the sign rule of the full expression.
-            l = (l + 0.0f) * trim;
-            r = (r + 0.0f) * trim;
+            for (int i = 0; i < len; ++i)
+            {
+                L[i] = (L[i] + 0.0f) * trim;
+                R[i] = (R[i] + 0.0f) * trim;
+            }
         }
-        left[i] = l;
-        right[i] = r;
-        maxOver = std::max(maxOver, over);
     }
-    return maxOver;
+    // The over figure grows with the envelope, so the block's largest comes from its peak.
+    return slope != 0.0f ? overFor(maxEnv, slope) : 0.0f;
 }
 
 } // namespace ob

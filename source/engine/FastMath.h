@@ -57,8 +57,9 @@ inline void sinCosQuarter(float theta, float& s, float& c) noexcept
     c = static_cast<float>(sinHalfRange((kHalfPi - t) + kHalfPiLo));
 }
 
-// e^y for |y| <= 700, relative error near 1e-15: y = n ln2 + r with |r| <= ln2/2, Taylor
-// series of e^r to r^11 and 2^n put straight into the exponent bits. No calls; vectorises.
+// e^y for |y| <= 700, relative error below 1e-14 while |y| < 40 (all the engine uses) and
+// 5e-14 at 700: y = n ln2 + r with |r| <= ln2/2, Taylor series of e^r to r^11 and 2^n put
+// straight into the exponent bits. No calls; vectorises.
 inline double expDouble(double y) noexcept
 {
     constexpr double magic = 6755399441055744.0; // 1.5 * 2^52: rounds to an integer
@@ -86,11 +87,40 @@ inline double expDouble(double y) noexcept
     return p * scale;
 }
 
+// log10 of a positive normal float, rounded to float: within a float ulp of the library (the
+// double result is good to about 1e-15). v = 2^e * m with m in [sqrt(1/2), sqrt(2)), and
+// ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, from its series to s^17.
+// Branch-free; vectorises.
+inline float log10Float(float v) noexcept
+{
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int32_t e = (bits - 0x3f3504f3) >> 23; // exponent that puts m at or above sqrt(1/2)
+    const int32_t mBits = bits - static_cast<int32_t>(static_cast<uint32_t>(e) << 23);
+    float m;
+    std::memcpy(&m, &mBits, sizeof m);
+    const auto md = static_cast<double>(m);
+    const double s = (md - 1.0) / (md + 1.0);
+    const double z = s * s;
+    double p = 1.0 / 17.0;
+    p = p * z + 1.0 / 15.0;
+    p = p * z + 1.0 / 13.0;
+    p = p * z + 1.0 / 11.0;
+    p = p * z + 1.0 / 9.0;
+    p = p * z + 1.0 / 7.0;
+    p = p * z + 1.0 / 5.0;
+    p = p * z + 1.0 / 3.0;
+    const double lnM = 2.0 * s + 2.0 * s * z * p;
+    const double ln = static_cast<double>(e) * 0.6931471805599453 + lnM;
+    return static_cast<float>(ln * 0.4342944819032518);
+}
+
 // tanh of a float, formed in double as 1 - 2 / (e^2|x| + 1): within a float ulp of the library,
 // absolute error far below 1e-9. Beyond |x| = 20 the result is 1 to float precision.
 inline float tanhFloat(float x) noexcept
 {
-    const double a = std::fmin(std::fabs(static_cast<double>(x)), 20.0);
+    const double ax = std::fabs(static_cast<double>(x));
+    const double a = ax < 20.0 ? ax : 20.0; // fmin's result, NaN included, in a form that vectorises
     const double t = 1.0 - 2.0 / (expDouble(2.0 * a) + 1.0);
     return static_cast<float>(x < 0.0f ? -t : t);
 }

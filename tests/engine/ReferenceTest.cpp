@@ -143,4 +143,55 @@ TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
                 static_cast<double>(worstPos));
 }
 
+// The delay lines are circular: reads must stay right while the taps straddle the line's end,
+// over blocks from 1 sample to longer than the whole line, mono and stereo, with the panner
+// sometimes silent (state only) in between.
+TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWraps)
+{
+    for (const int channels : { 1, 2 })
+    {
+        SCOPED_TRACE(channels);
+        Rng g(77u + static_cast<uint32_t>(channels));
+        const double rate = 44100.0;
+        ob::Spatializer s;
+        obref::Spatializer ref;
+        s.prepare(rate);
+        ref.prepare(rate);
+        ob::PannerParams p;
+        p.distance = 0.7f;
+        p.predelay = 95.0f;
+        p.mod_delay = 18.0f;
+        const int sizes[] = { 1, 3, 4, 63, 64, 65, 700, s.lineSize + 357, 2, 129 };
+        double t = 0.0;
+        bool silentBefore = false;
+        for (int round = 0; round < 3; ++round)
+            for (const int n : sizes)
+            {
+                if (n > 200) // settings glide now and then, so the smoothers move too
+                    p.predelay = g.uni(0.0f, 100.0f), p.distance = g.uni(0.0f, 1.0f);
+                const auto a = randomInput(g, n), b = randomInput(g, n);
+                std::vector<float> xs(static_cast<size_t>(n)), ys(xs), l(xs.size(), 0.0f), r(l), rl(l), rr(l);
+                for (size_t i = 0; i < xs.size(); ++i, t += 1.0 / rate)
+                {
+                    xs[i] = static_cast<float>(std::sin(2.0 * M_PI * 1.7 * t));
+                    ys[i] = static_cast<float>(std::cos(2.0 * M_PI * 0.9 * t));
+                }
+                const float* in[] = { a.data(), b.data() };
+                // Silent blocks of the shipped panner skip the output; the next block must match.
+                const bool silent = n == 700 && round == 1;
+                s.process(in, channels, n, xs.data(), ys.data(), p, l.data(), r.data(), silent);
+                ref.process(in, channels, n, xs.data(), ys.data(), p, rl.data(), rr.data());
+                SCOPED_TRACE(::testing::Message() << "round " << round << " n " << n);
+                if (silent)
+                {
+                    EXPECT_EQ(*std::max_element(l.begin(), l.end()), 0.0f);
+                    silentBefore = true;
+                    continue;
+                }
+                ASSERT_LE(std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data())), 1e-6f) << silentBefore;
+            }
+        EXPECT_TRUE(silentBefore);
+    }
+}
+
 } // namespace
