@@ -222,7 +222,15 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
 
         const float* x = xs + start;
         const float* y = ys + start;
-        bool anyRoom = false;
+        // Room reflections are only read when some sample of the chunk has them.
+        bool anyRoom = dist > 0.001f;
+        if (!Settled)
+        {
+            int rooms = 0;
+            for (int i = 0; i < len; ++i)
+                rooms += dT[i] > 0.001f ? 1 : 0;
+            anyRoom = rooms > 0;
+        }
         for (int i = 0; i < len; ++i)
         {
             const float d = Settled ? dist : dT[i];
@@ -243,9 +251,7 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
             const float keep = (Settled ? keepDistC : keepT[i]) * (1.0f - 0.85f * back);
             mixLs[i] = 1.0f - (1.0f - 0.78f * right) * keep;
             mixRs[i] = 1.0f - (1.0f - 0.78f * left) * keep;
-            const bool room = d > 0.001f;
-            roomF[i] = room ? 0.32f * d : 0.0f;
-            anyRoom |= room;
+            roomF[i] = d > 0.001f ? 0.32f * d : 0.0f;
         }
         for (int i = len; i < len4; ++i)
             for (auto& v : dl)
@@ -255,9 +261,10 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
             readIndices(dl[r], len4, w, mask, bases[r], ts[r]);
 
         // Pan gains times level, per channel.
-        bool still = x[0] == lastX;
-        for (int i = 1; i < len; ++i)
-            still &= x[i] == x[0];
+        int same = 0;
+        while (same < len && x[same] == lastX)
+            ++same;
+        const bool still = same == len;
         if (still)
         {
             for (int i = 0; i < len; ++i)
