@@ -27,7 +27,8 @@ add_test(NAME jalv_instantiates_lv2
         "$<TARGET_PROPERTY:Gyrel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>" "${GYREL_LV2_URI}")
 set_tests_properties(jalv_instantiates_lv2 PROPERTIES LABELS host TIMEOUT 120)
 
+# The artefact path property holds generator expressions of its own, hence the evaluation.
 add_test(NAME lv2info_lists_presets
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-presets
-        "$<TARGET_PROPERTY:Gyrel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>" "${GYREL_LV2_URI}")
+        "$<TARGET_GENEX_EVAL:Gyrel_LV2,$<TARGET_PROPERTY:Gyrel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" "${GYREL_LV2_URI}")
 set_tests_properties(lv2info_lists_presets PROPERTIES LABELS host TIMEOUT 60)
