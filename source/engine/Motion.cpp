@@ -166,97 +166,121 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                          + 4.0 * std::fabs(dphase) * static_cast<double>(n) + 2.0;
     const bool chunked = !drift && reach < kFastFloorLimit;
     const float widthX = p.width, depthY = p.depth;
+    // Indexed by "rising": picks a coefficient without a branch.
+    const float envCoefs[2] = { fastRelease, fastAttack };
+    const float levelCoefs[2] = { levelRelease, levelAttack };
 
-    double hs[kChunk];
-    float amps[kChunk], pxs[kChunk], pys[kChunk];
+    double hs[kChunk], ds[kChunk];
+    float amps[kChunk], pxs[kChunk], pys[kChunk], hitEnvs[kChunk], levels[kChunk];
+
+    Biquad hp = trigHp;
+    float fe = fastEnv, se = slowEnv, il = inputLevel, he = hitEnv;
+    int ho = holdoff;
+    double ph = phase, ex = extraPhase, abPos = abPosition, abTo = abTarget;
 
     for (int start = 0; start < n; start += kChunk)
     {
         const int len = std::min(kChunk, n - start);
         const float* src = in + start;
+
+        // Detector, envelopes and phase: the sample-by-sample part.
         for (int i = 0; i < len; ++i)
         {
             // Detector: high-passed so low-frequency swells do not read as hits.
-            const double h = trigHp.process(static_cast<double>(src[i]));
+            const double h = hp.process(static_cast<double>(src[i]));
             const float e = std::fabs(static_cast<float>(h));
-            fastEnv = (fastEnv - e) * (e > fastEnv ? fastAttack : fastRelease) + e;
-            slowEnv = (slowEnv - fastEnv) * slowCoef + fastEnv;
+            fe = (fe - e) * envCoefs[e > fe ? 1 : 0] + e;
+            se = (se - fe) * slowCoef + fe;
 
             const float a = std::fabs(src[i]);
-            inputLevel = (inputLevel - a) * (a > inputLevel ? levelAttack : levelRelease) + a;
+            il = (il - a) * levelCoefs[a > il ? 1 : 0] + a;
+            levels[i] = il;
 
             bool hit = false;
-            if (holdoff > 0)
-                --holdoff;
-            else if (Trigger != kTrigOff && fastEnv > threshold && fastEnv > slowEnv * ratio + 1e-6f)
+            if (ho > 0)
+                --ho;
+            else if (Trigger != kTrigOff && fe > threshold && fe > se * ratio + 1e-6f)
                 hit = true;
 
             if (hit)
             {
-                holdoff = holdoffLength;
+                ho = holdoffLength;
                 ++hitCount;
-                hitEnv = 1.0f;
+                he = 1.0f;
             }
             else
             {
-                hitEnv *= hitDecay;
+                he *= hitDecay;
             }
+            hitEnvs[i] = he;
 
             if constexpr (Trigger == kTrigAB)
             {
                 if (hit)
-                    abTarget = abTarget < 0.25 ? 0.5 : 0.0;
-                phase += dphase;
-                abPosition += std::clamp(abTarget - abPosition, -dphase, dphase);
+                    abTo = abTo < 0.25 ? 0.5 : 0.0;
+                ph += dphase;
+                abPos += std::clamp(abTo - abPos, -dphase, dphase);
+                ds[i] = abPos - 0.25;
             }
             else if constexpr (Trigger == kTrigRestart)
             {
                 if (hit)
                 {
-                    const double pos = phase + extraPhase;
-                    extraPhase -= pos - std::floor(pos);
+                    const double pos = ph + ex;
+                    ex -= pos - std::floor(pos);
                 }
-                phase += dphase;
+                ph += dphase;
+                ds[i] = ph + ex;
             }
             else if constexpr (Trigger == kTrigSpeed)
             {
-                phase += dphase;
-                const float speed = 1.0f + 3.0f * hitEnv;
+                ph += dphase;
+                const float speed = 1.0f + 3.0f * he;
                 if (speed != 1.0f)
-                    extraPhase += static_cast<double>(speed - 1.0f) * dphase;
+                    ex += static_cast<double>(speed - 1.0f) * dphase;
+                ds[i] = ph + ex;
             }
             else
             {
-                phase += dphase;
+                ph += dphase;
+                ds[i] = ph + ex;
             }
+        }
 
-            double d = 0.0;
-            float amp = 1.0f;
-            if (mode == kModeManual)
+        // Where along the path, and how far out, by mode.
+        if (mode == kModeManual || mode == kModeInput)
+        {
+            for (int i = 0; i < len; ++i)
             {
-                amp = 0.0f;
+                double d = 0.0;
+                if (mode == kModeInput)
+                {
+                    const float level = 20.0f * std::log10(levels[i] + 1e-9f);
+                    const float g = std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f);
+                    d = static_cast<double>(0.5f * g - 0.25f);
+                }
+                hs[i] = offset + (p.reverse ? -d : d);
             }
-            else if (mode == kModeInput)
-            {
-                const float level = 20.0f * std::log10(inputLevel + 1e-9f);
-                const float g = std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f);
-                d = static_cast<double>(0.5f * g - 0.25f);
-            }
-            else
-            {
-                d = Trigger == kTrigAB ? abPosition - 0.25 : phase + extraPhase;
-            }
+        }
+        else if (p.reverse)
+        {
+            for (int i = 0; i < len; ++i)
+                hs[i] = offset + -ds[i];
+        }
+        else
+        {
+            for (int i = 0; i < len; ++i)
+                hs[i] = offset + ds[i];
+        }
+        const float amp = mode == kModeManual ? 0.0f : 1.0f;
+        for (int i = 0; i < len; ++i)
+            amps[i] = amp * (Trigger == kTrigDepth ? 0.12f + 0.88f * hitEnvs[i] : 1.0f);
 
-            const float depthFactor = Trigger == kTrigDepth ? 0.12f + 0.88f * hitEnv : 1.0f;
-            amps[i] = amp * depthFactor;
-
-            if (p.reverse)
-                d = -d;
-            const double hpos = offset + d;
-            hs[i] = hpos;
-
-            if (drift)
+        if (drift)
+        {
+            for (int i = 0; i < len; ++i)
             {
+                const double hpos = hs[i];
                 const double fl = detail::floorExact(hpos);
                 // Bounded so an absurd phase set by the owner cannot overflow the segment index.
                 const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
@@ -280,12 +304,11 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 pys[i] = static_cast<float>(static_cast<double>(driftFrom.y) + u * static_cast<double>(dy));
             }
         }
-
-        if (chunked)
+        else if (chunked)
         {
             pathChunk(p.path, p.shape, hs, len, pxs, pys);
         }
-        else if (!drift)
+        else
         {
             for (int i = 0; i < len; ++i)
             {
@@ -312,6 +335,17 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         xState = xst;
         yState = yst;
     }
+
+    trigHp = hp;
+    fastEnv = fe;
+    slowEnv = se;
+    inputLevel = il;
+    hitEnv = he;
+    holdoff = ho;
+    phase = ph;
+    extraPhase = ex;
+    abPosition = abPos;
+    abTarget = abTo;
 }
 
 void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept
