@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace ob
 {
@@ -75,14 +80,61 @@ inline double fracSmall(double v) noexcept { return v - floorSmall(v); }
 
 inline double sinTurn(double t) noexcept { return fastmath::sinZeroToTwoPi(kTwoPi * t); }
 
-// The path's point for the positions of one chunk, shape by shape, in loops free of branches
-// and calls where the shape allows. Same values as pathShape(): the phase wraps are exact and
-// the sines land on the library's float results.
+#if defined(__SSE2__) || defined(_M_X64)
+// Two lanes of sinTurn(fracSmall(v)): the same operations in the same order per lane as the
+// scalar functions, so the same results, with the fold's choices as bit masks (the compiler
+// turns the scalar form into nested blends and the vector extensions into scalar moves).
+inline __m128d sinTurnOfFrac2(__m128d v) noexcept
+{
+    const __m128d magic = _mm_set1_pd(6755399441055744.0);
+    const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic), magic);
+    const __m128d up = _mm_cmpgt_pd(r, v);
+    const __m128d t = _mm_sub_pd(v, _mm_sub_pd(r, _mm_and_pd(up, _mm_set1_pd(1.0))));
+
+    const __m128d x = _mm_mul_pd(_mm_set1_pd(kTwoPi), t);
+    const __m128d past = _mm_cmpgt_pd(x, _mm_set1_pd(fastmath::kHalfPi));
+    const __m128d last = _mm_cmpgt_pd(x, _mm_set1_pd(3.0 * fastmath::kHalfPi));
+    const __m128d middle = _mm_andnot_pd(last, past);
+    const __m128d folded = _mm_xor_pd(x, _mm_and_pd(middle, _mm_set1_pd(-0.0)));
+    const __m128d hi = _mm_or_pd(_mm_and_pd(middle, _mm_set1_pd(fastmath::kPiHi)),
+                                 _mm_and_pd(last, _mm_set1_pd(-2.0 * fastmath::kPiHi)));
+    const __m128d lo = _mm_or_pd(_mm_and_pd(middle, _mm_set1_pd(fastmath::kPiLo)),
+                                 _mm_and_pd(last, _mm_set1_pd(-2.0 * fastmath::kPiLo)));
+    const __m128d y = _mm_add_pd(_mm_add_pd(folded, hi), lo);
+
+    const __m128d z = _mm_mul_pd(y, y);
+    __m128d p = _mm_set1_pd(1.9572941063391263e-20);
+    const double coefs[] = { -8.2206352466243295e-18, 2.8114572543455206e-15, -7.6471637318198164e-13,
+                             1.6059043836821613e-10,  -2.5052108385441720e-08, 2.7557319223985893e-06,
+                             -1.9841269841269841e-04, 8.3333333333333332e-03,  -1.6666666666666666e-01 };
+    for (const double c : coefs)
+        p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(c));
+    return _mm_add_pd(y, _mm_mul_pd(_mm_mul_pd(y, z), p));
+}
+#endif
+
+// The phase wraps below, for one double or (SSE2) two.
+inline double add(double v, double c) noexcept { return v + c; }
+inline double mul(double c, double v) noexcept { return c * v; }
+#if defined(__SSE2__) || defined(_M_X64)
+inline __m128d add(__m128d v, double c) noexcept { return _mm_add_pd(v, _mm_set1_pd(c)); }
+inline __m128d mul(double c, __m128d v) noexcept { return _mm_mul_pd(_mm_set1_pd(c), v); }
+#endif
+
 // Shape values of one wrapped-phase stream; `Wrap` forms the phase to wrap from h.
 template <typename Wrap>
 void smoothChunk(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128 signs = _mm_set1_ps(sign);
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128 f = _mm_mul_ps(_mm_cvtpd_ps(sinTurnOfFrac2(wrap(_mm_loadu_pd(h + i)))), signs);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + i), f);
+    }
+#endif
+    for (; i < n; ++i)
         out[i] = sign * static_cast<float>(sinTurn(fracSmall(wrap(h[i]))));
 }
 
@@ -102,9 +154,9 @@ void triangleChunk(const double* h, int n, float* out, float sign, Wrap wrap) no
 // the sines land on the library's float results.
 void pathChunk(int path, int shape, const double* h, int n, float* px, float* py) noexcept
 {
-    const auto same = [](double v) noexcept { return v; };
-    const auto quarter = [](double v) noexcept { return v + 0.25; };
-    const auto twice = [](double v) noexcept { return 2.0 * v; };
+    const auto same = [](auto v) noexcept { return v; };
+    const auto quarter = [](auto v) noexcept { return add(v, 0.25); };
+    const auto twice = [](auto v) noexcept { return mul(2.0, v); };
     if (shape == kShapeSmooth || shape == kShapeTriangle || shape < 0 || shape > kShapeSquare)
     {
         const bool tri = shape == kShapeTriangle;

@@ -66,4 +66,22 @@ TEST(FastMath, ExpDoubleAndQuarterSineCosine)
     }
 }
 
+TEST(FastMath, FullTurnSineMatchesTheLibraryRoundedToFloat)
+{
+    // Both sides of every fold point, and a fine sweep over the turn.
+    for (const double x : { 0.0, 1e-300, 1.5707963267948963, 1.5707963267948966, 1.5707963267948968,
+                            3.141592653589793, 4.712388980384689, 4.71238898038469, 6.283185307179585,
+                            6.283185307179586 })
+        EXPECT_NEAR(ob::fastmath::sinZeroToTwoPi(x), std::sin(x), 2e-16) << x;
+    int mismatches = 0;
+    for (int i = 0; i <= 200000; ++i)
+    {
+        const double x = 6.283185307179586 * i / 200000.0;
+        const double got = ob::fastmath::sinZeroToTwoPi(x);
+        ASSERT_NEAR(got, std::sin(x), 4e-16) << x;
+        mismatches += static_cast<float>(got) != static_cast<float>(std::sin(x)) ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 } // namespace
