@@ -38,6 +38,17 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const bool stereo = dryR != nullptr;
     float* l = inL.data();
     float* r = inR.data();
+    if (stepGain(gainInput, P.input) == gainInput)
+    {
+        // A smoothed gain that maps onto itself stays there all block: same samples, no recursion.
+        const float g = gainInput;
+        for (int i = 0; i < n; ++i)
+            l[i] = dryL[i] * g;
+        if (stereo)
+            for (int i = 0; i < n; ++i)
+                r[i] = dryR[i] * g;
+    }
+    else
     {
         float g = gainInput;
         for (int i = 0; i < n; ++i)
@@ -104,7 +115,25 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const float* p2R = pan2R.data();
     const float* dirL = directL.data();
     const float* dirR = directR.data();
-    if (silent2)
+    const bool gainsSettled = stepLevel(g1, P.level_p1) == g1 && stepLevel(g2, P.level_p2) == g2
+                              && stepGain(gd, P.level_direct) == gd;
+    if (gainsSettled && silent2)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            wetL[i] = g1 * p1L[i] + gd * dirL[i];
+            wetR[i] = g1 * p1R[i] + gd * dirR[i];
+        }
+    }
+    else if (gainsSettled)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            wetL[i] = g1 * p1L[i] + g2 * p2L[i] + gd * dirL[i];
+            wetR[i] = g1 * p1R[i] + g2 * p2R[i] + gd * dirR[i];
+        }
+    }
+    else if (silent2)
     {
         for (int i = 0; i < n; ++i)
         {

@@ -12,7 +12,7 @@ namespace ob
 
 // Everything of the signal path that lives from block to block: two motion generators, two
 // spatializers, the dynamics stage, four smoothed gains and the scratch buffers of one block.
-// The processor drives the modules directly; the engine itself does no per-sample work.
+// process() runs the engine's whole part of a block; the processor adds what lies around it.
 //
 // Contract:
 //  - prepare() resets every module for the rate, sizes the scratch buffers for blockSize and
