@@ -23,7 +23,7 @@ void Engine::resize(int n)
 {
     const auto size = static_cast<size_t>(std::max(n, 1));
     for (auto* buffer : { &mono, &xs1, &ys1, &xs2, &ys2, &pan1L, &pan1R, &pan2L, &pan2R, &directL,
-                          &directR, &inL, &inR })
+                          &directR, &inL, &inR, &detFast, &detSlow, &detLevel })
         buffer->assign(size, 0.0f);
 }
 
@@ -74,7 +74,16 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     std::fill_n(pan2L.data(), n, 0.0f);
     std::fill_n(pan2R.data(), n, 0.0f);
 
-    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data());
+    // Both motions hear the same mono signal: when their detectors are in the same state (same
+    // high-pass, same history) Panner 2 replays Panner 1's detector values.
+    motion[0].setTriggerFilter(P.panner[0].trig_hp);
+    if (!P.link)
+        motion[1].setTriggerFilter(P.panner[1].trig_hp);
+    const bool shareDetector = !P.link && motion[1].detectorMatches(motion[0]);
+    DetectorTrace trace;
+    if (shareDetector)
+        trace = { detFast.data(), detSlow.data(), detLevel.data(), false };
+    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), trace);
     if (P.link)
     {
         // Panner 2 mirrors Panner 1 through Panner 1's own centre point.
@@ -89,7 +98,10 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     }
     else
     {
-        motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data());
+        trace.replay = true;
+        motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data(), trace);
+        if (shareDetector)
+            motion[1].adoptDetectorState(motion[0]);
     }
 
     const float* list[] = { l, stereo ? r : l };

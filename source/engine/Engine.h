@@ -79,6 +79,8 @@ public:
     Dynamics dynamics;
 
     std::vector<float> mono, xs1, ys1, xs2, ys2, pan1L, pan1R, pan2L, pan2R, directL, directR, inL, inR;
+    // Panner 1's detector values, for Panner 2 when its detector is in the same state.
+    std::vector<float> detFast, detSlow, detLevel;
 };
 
 } // namespace ob

@@ -87,11 +87,10 @@ inline double expDouble(double y) noexcept
     return p * scale;
 }
 
-// log10 of a positive normal float, rounded to float: within a float ulp of the library (the
-// double result is good to about 1e-15). v = 2^e * m with m in [sqrt(1/2), sqrt(2)), and
-// ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, from its series to s^17.
-// Branch-free; vectorises.
-inline float log10Float(float v) noexcept
+// ln of a positive normal float in double, good to about 1e-16: v = 2^e * m with m in
+// [sqrt(1/2), sqrt(2)), and ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, from its
+// series to s^17. Branch-free; vectorises.
+inline double lnPositive(float v) noexcept
 {
     int32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -110,9 +109,26 @@ inline float log10Float(float v) noexcept
     p = p * z + 1.0 / 7.0;
     p = p * z + 1.0 / 5.0;
     p = p * z + 1.0 / 3.0;
-    const double lnM = 2.0 * s + 2.0 * s * z * p;
-    const double ln = static_cast<double>(e) * 0.6931471805599453 + lnM;
-    return static_cast<float>(ln * 0.4342944819032518);
+    return static_cast<double>(e) * 0.6931471805599453 + (2.0 * s + 2.0 * s * z * p);
+}
+
+// log10 of a positive normal float, within two ulps: k log10(2) + ln(m) / ln(10) in float with
+// m in [1, 2) (in [1/2, 1) below 1) and ln(m) correctly rounded, the C library's usual split.
+// So it agrees with log10f in nearly every case, which matters where a level's last bit is
+// magnified (a compressor's gain takes it about fourfold). Branch-free; vectorises.
+inline float log10Float(float v) noexcept
+{
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int32_t k = (bits >> 23) - 127;
+    const int32_t below = k < 0 ? 1 : 0;
+    const int32_t mBits = (bits & 0x007fffff) | ((0x7f - below) << 23);
+    float m;
+    std::memcpy(&m, &mBits, sizeof m);
+    const auto y = static_cast<float>(k + below);
+    const auto lnM = static_cast<float>(lnPositive(m));
+    const float z = y * 7.9034151668e-07f + 4.3429449201e-01f * lnM; // log10(2)'s residue, 1/ln(10)
+    return z + y * 3.0102920532e-01f;                                  // log10(2)'s leading part
 }
 
 // tanh of a float, formed in double as 1 - 2 / (e^2|x| + 1): within a float ulp of the library,

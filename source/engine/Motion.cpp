@@ -198,8 +198,14 @@ void pathChunk(int path, int shape, const double* h, int n, float* px, float* py
 }
 } // namespace
 
-template <int Trigger>
-void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept
+namespace
+{
+enum DetectorMode : int { kDetectCompute = 0, kDetectRecord = 1, kDetectReplay = 2 };
+}
+
+template <int Trigger, int Detector>
+void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                 const DetectorTrace& trace) noexcept
 {
     const float s = p.sens;
     const float threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
@@ -238,14 +244,29 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         // Detector, envelopes and phase: the sample-by-sample part.
         for (int i = 0; i < len; ++i)
         {
-            // Detector: high-passed so low-frequency swells do not read as hits.
-            const double h = hp.process(static_cast<double>(src[i]));
-            const float e = std::fabs(static_cast<float>(h));
-            fe = (fe - e) * envCoefs[e > fe ? 1 : 0] + e;
-            se = (se - fe) * slowCoef + fe;
+            if constexpr (Detector == kDetectReplay)
+            {
+                fe = trace.fast[start + i];
+                se = trace.slow[start + i];
+                il = trace.level[start + i];
+            }
+            else
+            {
+                // Detector: high-passed so low-frequency swells do not read as hits.
+                const double h = hp.process(static_cast<double>(src[i]));
+                const float e = std::fabs(static_cast<float>(h));
+                fe = (fe - e) * envCoefs[e > fe ? 1 : 0] + e;
+                se = (se - fe) * slowCoef + fe;
 
-            const float a = std::fabs(src[i]);
-            il = (il - a) * levelCoefs[a > il ? 1 : 0] + a;
+                const float a = std::fabs(src[i]);
+                il = (il - a) * levelCoefs[a > il ? 1 : 0] + a;
+                if constexpr (Detector == kDetectRecord)
+                {
+                    trace.fast[start + i] = fe;
+                    trace.slow[start + i] = se;
+                    trace.level[start + i] = il;
+                }
+            }
             levels[i] = il;
 
             bool hit = false;
@@ -400,22 +421,59 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     abTarget = abTo;
 }
 
-void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept
+template <int Trigger>
+void Motion::runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                     const DetectorTrace& trace) noexcept
 {
-    if (p.trig_hp != trigHpHz)
+    if (trace.fast == nullptr)
+        run<Trigger, kDetectCompute>(p, in, n, xs, ys, trace);
+    else if (trace.replay)
+        run<Trigger, kDetectReplay>(p, in, n, xs, ys, trace);
+    else
+        run<Trigger, kDetectRecord>(p, in, n, xs, ys, trace);
+}
+
+void Motion::setTriggerFilter(float hz) noexcept
+{
+    if (hz != trigHpHz)
     {
-        trigHp.setHighPass(static_cast<double>(p.trig_hp), sampleRate);
-        trigHpHz = p.trig_hp;
+        trigHp.setHighPass(static_cast<double>(hz), sampleRate);
+        trigHpHz = hz;
     }
+}
+
+bool Motion::detectorMatches(const Motion& o) const noexcept
+{
+    const Biquad& a = trigHp;
+    const Biquad& b = o.trigHp;
+    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2 && a.z1 == b.z1
+           && a.z2 == b.z2 && fastEnv == o.fastEnv && slowEnv == o.slowEnv && inputLevel == o.inputLevel
+           && fastAttack == o.fastAttack && fastRelease == o.fastRelease && slowCoef == o.slowCoef
+           && levelAttack == o.levelAttack && levelRelease == o.levelRelease;
+}
+
+void Motion::adoptDetectorState(const Motion& o) noexcept
+{
+    trigHp = o.trigHp;
+    trigHpHz = o.trigHpHz;
+    fastEnv = o.fastEnv;
+    slowEnv = o.slowEnv;
+    inputLevel = o.inputLevel;
+}
+
+void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                     const DetectorTrace& trace) noexcept
+{
+    setTriggerFilter(p.trig_hp);
 
     switch (p.trigger)
     {
-        case kTrigRestart: run<kTrigRestart>(p, in, n, xs, ys); break;
-        case kTrigAB: run<kTrigAB>(p, in, n, xs, ys); break;
-        case kTrigSpeed: run<kTrigSpeed>(p, in, n, xs, ys); break;
-        case kTrigDepth: run<kTrigDepth>(p, in, n, xs, ys); break;
-        case kTrigOff: run<kTrigOff>(p, in, n, xs, ys); break;
-        default: run<-1>(p, in, n, xs, ys); break; // unknown: detects hits, acts like OFF
+        case kTrigRestart: runWith<kTrigRestart>(p, in, n, xs, ys, trace); break;
+        case kTrigAB: runWith<kTrigAB>(p, in, n, xs, ys, trace); break;
+        case kTrigSpeed: runWith<kTrigSpeed>(p, in, n, xs, ys, trace); break;
+        case kTrigDepth: runWith<kTrigDepth>(p, in, n, xs, ys, trace); break;
+        case kTrigOff: runWith<kTrigOff>(p, in, n, xs, ys, trace); break;
+        default: runWith<-1>(p, in, n, xs, ys, trace); break; // unknown: detects hits, acts like OFF
     }
 
     // Keep the phases small enough that a cycle's fraction stays precise in long sessions.

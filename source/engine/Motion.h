@@ -21,8 +21,20 @@ enum TriggerIndex : int { kTrigOff = 0, kTrigRestart = 1, kTrigAB = 2, kTrigSpee
 //  - The owner may set `phase` between blocks (host-position lock); `extraPhase`, which the
 //    RESTART and SPEED actions accumulate, is kept on top of it.
 //  - `hitCount` only ever grows; prepare() does not reset it.
+//  - With a trace to replay, the detector values come from it; the caller has checked
+//    detectorMatches() before the trace was written and calls adoptDetectorState() after.
 //  - prepare() also clears the trigger high-pass state so a loud block before a stop cannot
 //    fire a hit after the restart.
+// Per-sample detector values of one block (fast and slow envelope, input level), so a second
+// motion whose detector is in the same state can take them instead of computing them again.
+struct DetectorTrace
+{
+    float* fast = nullptr; // null: no trace
+    float* slow = nullptr;
+    float* level = nullptr;
+    bool replay = false; // false: the motion writes the trace; true: it reads it
+};
+
 class Motion
 {
 public:
@@ -32,7 +44,15 @@ public:
     explicit Motion(uint32_t seed = kSeedPanner1) noexcept;
 
     void prepare(double newSampleRate, uint32_t seed) noexcept;
-    void process(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept;
+    void process(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                 const DetectorTrace& trace = {}) noexcept;
+
+    // Takes the detector's high-pass frequency (process() does so too).
+    void setTriggerFilter(float hz) noexcept;
+    // True when this motion's detector would compute exactly what o's computes from the same input.
+    [[nodiscard]] bool detectorMatches(const Motion& o) const noexcept;
+    // After replaying o's trace: takes o's detector state, which the replay did not advance.
+    void adoptDetectorState(const Motion& o) noexcept;
 
     // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
     PathPoint drawDriftTarget() noexcept;
@@ -61,7 +81,10 @@ public:
 
 private:
     template <int Trigger>
-    void run(const PannerParams& p, const float* in, int n, float* xs, float* ys) noexcept;
+    void runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                 const DetectorTrace& trace) noexcept;
+    template <int Trigger, int Detector>
+    void run(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace) noexcept;
 };
 
 } // namespace ob

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,15 +30,21 @@ double worstUlps(float lo, float hi, int stride, F check)
     return worst;
 }
 
-TEST(FastMath, Log10FloatWithinAnUlpFromTheEnvelopeFloorToFarAboveFullScale)
+TEST(FastMath, LogarithmsCloseFromTheEnvelopeFloorToFarAboveFullScale)
 {
     const double worst = worstUlps(1e-9f, 1e4f, 1009, [](float v) {
         return ulps(ob::fastmath::log10Float(v), std::log10(static_cast<double>(v)));
     });
-    EXPECT_LE(worst, 0.5001);
-    for (const float v : { 1.0f, 10.0f, 0.1f, 0.70710677f, 0.70710671f, 1.4142135f, 2.0f, 0.125f })
-        EXPECT_LE(ulps(ob::fastmath::log10Float(v), std::log10(static_cast<double>(v))), 0.5001) << v;
+    EXPECT_LE(worst, 2.0); // float ulps, as the C library's log10f
+    for (const float v : { 1.0f, 10.0f, 0.1f, 0.70710677f, 0.70710671f, 1.4142135f, 2.0f, 0.125f, 0.99999994f })
+        EXPECT_LE(ulps(ob::fastmath::log10Float(v), std::log10(static_cast<double>(v))), 2.0) << v;
     EXPECT_EQ(ob::fastmath::log10Float(1.0f), 0.0f);
+    EXPECT_EQ(ob::fastmath::log10Float(1000.0f), 3.0f);
+    const double lnWorst = worstUlps(1e-9f, 1e4f, 1009, [](float v) {
+        const double got = ob::fastmath::lnPositive(v), exact = std::log(static_cast<double>(v));
+        return std::fabs(got - exact) / std::max(std::fabs(exact) * 0x1p-52, 0x1p-1074);
+    });
+    EXPECT_LE(lnWorst, 8.0); // double ulps: far below a float ulp
 }
 
 TEST(FastMath, TanhFloatWithinAnUlpAndSaturatesWithItsSign)

@@ -89,12 +89,14 @@ float maxDiff(const std::vector<float>& a, const float* b)
     return m;
 }
 
-TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
+// Runs 60 randomised engines against the reference. With alikeDetectors both panners' trigger
+// high-passes are kept equal, so Panner 2 replays Panner 1's detector, until now and then one
+// of them moves and their detector states part for good.
+void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOut, float& worstPos)
 {
-    float worstOut = 0.0f, worstPos = 0.0f;
     for (uint32_t trial = 0; trial < 60; ++trial)
     {
-        Rng g(1000u + trial);
+        Rng g(seedBase + trial);
         const double rate = trial % 3 == 0 ? 44100.0 : trial % 3 == 1 ? 48000.0 : 96000.0;
         ob::Engine e;
         obref::Engine ref;
@@ -102,6 +104,7 @@ TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
         ref.prepare(rate);
         ob::Params P = randomParams(g);
         const bool stereo = g.chance(0.5);
+        bool parted = false;
         for (int block = 0; block < 24; ++block)
         {
             // Settings change now and then; levels also switch between 0 and audible.
@@ -109,6 +112,12 @@ TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
                 P = randomParams(g);
             else if (g.chance(0.25))
                 P.level_p2 = randomLevel(g), P.level_p1 = randomLevel(g);
+            if (alikeDetectors)
+            {
+                parted = parted || g.chance(0.05);
+                if (!parted)
+                    P.panner[1].trig_hp = P.panner[0].trig_hp;
+            }
             if (g.chance(0.1)) // the owner's host-position lock, sometimes far into a song
                 for (int i = 0; i < 2; ++i)
                 {
@@ -137,8 +146,22 @@ TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
             worstPos = std::max(worstPos, pos);
         }
     }
+}
+
+TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
+{
+    float worstOut = 0.0f, worstPos = 0.0f;
+    compareWithReference(1000u, false, worstOut, worstPos);
     RecordProperty("max_output_deviation", std::to_string(worstOut));
     RecordProperty("max_position_deviation", std::to_string(worstPos));
+    std::printf("max deviation: output %.3g, positions %.3g\n", static_cast<double>(worstOut),
+                static_cast<double>(worstPos));
+}
+
+TEST(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
+{
+    float worstOut = 0.0f, worstPos = 0.0f;
+    compareWithReference(5000u, true, worstOut, worstPos);
     std::printf("max deviation: output %.3g, positions %.3g\n", static_cast<double>(worstOut),
                 static_cast<double>(worstPos));
 }
