@@ -107,9 +107,10 @@ inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
     {
         const float v = a[i];
         const float theta = v < -1.0f ? 0.07853984f : (std::min(v, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-        const auto td = static_cast<double>(theta);
-        gL[i] = 1.4142135f * static_cast<float>(fastmath::sinHalfRange((fastmath::kHalfPi - td) + fastmath::kHalfPiLo));
-        gR[i] = 1.4142135f * static_cast<float>(fastmath::sinHalfRange(td));
+        float sn, cs;
+        fastmath::sinCosQuarter(theta, sn, cs);
+        gL[i] = 1.4142135f * cs;
+        gR[i] = 1.4142135f * sn;
     }
 }
 } // namespace
