@@ -141,10 +141,13 @@ void Spatializer::prepare(double newSampleRate)
     shade[0] = shade[1] = 0.0f;
     predelaySmoothed = modDelaySmoothed = distanceSmoothed = 0.0f;
     primed = false;
+    tailX.assign(static_cast<size_t>(silentTail()), 0.0f);
+    tailY.assign(static_cast<size_t>(silentTail()), 0.0f);
+    tailPending = false;
 }
 
-template <bool Stereo, bool Settled>
-void Spatializer::render(const float* in0, const float* in1, int begin, int n, const float* xs, const float* ys,
+template <bool Stereo, bool Settled, bool Write>
+void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                          const PannerParams& p, float* outL, float* outR) noexcept
 {
     const auto spms = static_cast<float>(0.001 * sampleRate);
@@ -163,23 +166,6 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
     float shadeL = shade[0], shadeR = shade[1];
 
-    // A silent panner only feeds its lines and smoothers up to the tail that still shapes the
-    // low-pass state it will resume from.
-    if (begin > 0)
-    {
-        writeLine(line0, size, w, in0, begin);
-        if (Stereo)
-            writeLine(line1, size, w, in1, begin);
-        w = (w + begin) & mask;
-        if (!Settled)
-            for (int i = 0; i < begin; ++i)
-            {
-                pre = (pre - p.predelay) * predelayCoef + p.predelay;
-                mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
-                dist = (dist - p.distance) * distanceCoef + p.distance;
-            }
-    }
-
     // Terms that only change with the smoothed values; fixed for the block once they rest.
     const float preTermC = pre * spms + 2.5f, modTermC = mod * spms, distTermC = dist * distSpan;
     const float levelDivC = 1.0f + 1.6f * dist, keepDistC = 1.0f - 0.55f * dist;
@@ -191,13 +177,16 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
     // A panner at rest keeps its pan gains from chunk to chunk.
     float lastX = -3.0f, gl0 = 0.0f, gr0 = 0.0f, gl1 = 0.0f, gr1 = 0.0f;
 
-    for (int start = begin; start < n; start += kChunk)
+    for (int start = 0; start < n; start += kChunk)
     {
         const int len = std::min(kChunk, n - start);
         const int len4 = (len + 3) & ~3;
-        writeLine(line0, size, w, in0 != nullptr ? in0 + start : nullptr, len);
-        if (Stereo)
-            writeLine(line1, size, w, in1 + start, len);
+        if (Write)
+        {
+            writeLine(line0, size, w, in0 != nullptr ? in0 + start : nullptr, len);
+            if (Stereo)
+                writeLine(line1, size, w, in1 + start, len);
+        }
 
         if (!Settled)
         {
@@ -375,6 +364,12 @@ void Spatializer::render(const float* in0, const float* in1, int begin, int n, c
     shade[1] = shadeR;
 }
 
+namespace
+{
+// One step of a smoother towards its target.
+inline float glide(float v, float target, float coef) noexcept { return (v - target) * coef + target; }
+} // namespace
+
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                           const PannerParams& p, float* outL, float* outR, bool silent) noexcept
 {
@@ -388,29 +383,116 @@ void Spatializer::process(const float* const* in, int numChannels, int n, const 
     if (n <= 0 || lineSize == 0)
         return;
 
+    const float* in0 = numChannels >= 1 ? in[0] : nullptr; // no channel at all is heard as silence
+    const float* in1 = numChannels >= 2 ? in[1] : nullptr;
+    const int tail = silentTail();
+    if (silent && n >= tail)
+    {
+        // A newer tail replaces a pending one: the rebuild forgets everything before it.
+        deferTail(in0, in1, n, xs, ys, p);
+        return;
+    }
+    if (tailPending)
+        rebuildFromTail(); // before this block's samples enter the lines
+
     // A one-pole that maps its state onto itself stays there for the whole block, so the
     // per-sample smoothing can be skipped without changing a single sample.
-    const bool settled = (predelaySmoothed - p.predelay) * predelayCoef + p.predelay == predelaySmoothed
-                         && (modDelaySmoothed - p.mod_delay) * modDelayCoef + p.mod_delay == modDelaySmoothed
-                         && (distanceSmoothed - p.distance) * distanceCoef + p.distance == distanceSmoothed;
-    const float* in0 = numChannels >= 1 ? in[0] : nullptr; // no channel at all is heard as silence
-    const int begin = silent ? std::max(0, n - silentTail()) : 0;
+    const bool settled = glide(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
+                         && glide(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
+                         && glide(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
     if (silent)
         outL = outR = nullptr;
-    if (numChannels >= 2)
+    if (in1 != nullptr)
     {
         if (settled)
-            render<true, true>(in0, in[1], begin, n, xs, ys, p, outL, outR);
+            render<true, true>(in0, in1, n, xs, ys, p, outL, outR);
         else
-            render<true, false>(in0, in[1], begin, n, xs, ys, p, outL, outR);
+            render<true, false>(in0, in1, n, xs, ys, p, outL, outR);
     }
     else
     {
         if (settled)
-            render<false, true>(in0, nullptr, begin, n, xs, ys, p, outL, outR);
+            render<false, true>(in0, nullptr, n, xs, ys, p, outL, outR);
         else
-            render<false, false>(in0, nullptr, begin, n, xs, ys, p, outL, outR);
+            render<false, false>(in0, nullptr, n, xs, ys, p, outL, outR);
     }
+}
+
+void Spatializer::deferTail(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                            const PannerParams& p) noexcept
+{
+    const int tail = silentTail();
+    const int begin = n - tail;
+    writeLine(delayLine[0].data(), lineSize, writePos, in0, n);
+    if (in1 != nullptr)
+        writeLine(delayLine[1].data(), lineSize, writePos, in1, n);
+
+    float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
+    const bool settled = glide(pre, p.predelay, predelayCoef) == pre && glide(mod, p.mod_delay, modDelayCoef) == mod
+                         && glide(dist, p.distance, distanceCoef) == dist;
+    const auto advance = [&](int count) {
+        if (!settled)
+            for (int i = 0; i < count; ++i)
+            {
+                pre = glide(pre, p.predelay, predelayCoef);
+                mod = glide(mod, p.mod_delay, modDelayCoef);
+                dist = glide(dist, p.distance, distanceCoef);
+            }
+    };
+    advance(begin);
+    tailPredelay = pre;
+    tailModDelay = mod;
+    tailDistance = dist;
+    advance(tail);
+    predelaySmoothed = pre;
+    modDelaySmoothed = mod;
+    distanceSmoothed = dist;
+
+    std::copy_n(xs + begin, tail, tailX.data());
+    std::copy_n(ys + begin, tail, tailY.data());
+    tailTargets = p;
+    tailStereo = in1 != nullptr;
+    tailWrite = (writePos + begin) & lineMask;
+    writePos = (writePos + n) & lineMask;
+    tailPending = true;
+}
+
+void Spatializer::rebuildFromTail() noexcept
+{
+    // Render the tail again from where it was written, without writing, for the low-pass
+    // state alone; the lines and smoothers then return to the end of that block.
+    const int w = writePos;
+    const float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
+    writePos = tailWrite;
+    predelaySmoothed = tailPredelay;
+    modDelaySmoothed = tailModDelay;
+    distanceSmoothed = tailDistance;
+    const PannerParams& p = tailTargets;
+    const bool settled = glide(tailPredelay, p.predelay, predelayCoef) == tailPredelay
+                         && glide(tailModDelay, p.mod_delay, modDelayCoef) == tailModDelay
+                         && glide(tailDistance, p.distance, distanceCoef) == tailDistance;
+    const int tail = silentTail();
+    const float* x = tailX.data();
+    const float* y = tailY.data();
+    if (tailStereo)
+    {
+        if (settled)
+            render<true, true, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
+        else
+            render<true, false, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
+    }
+    else
+    {
+        if (settled)
+            render<false, true, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
+        else
+            render<false, false, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
+    }
+    writePos = w;
+    predelaySmoothed = pre;
+    modDelaySmoothed = mod;
+    distanceSmoothed = dist;
+    tailPending = false;
 }
 
 int Spatializer::silentTail() const noexcept

@@ -27,7 +27,8 @@ public:
     // silent: the caller multiplies this panner's output by exactly 0 for the whole block, so
     // outL/outR are left untouched; the delay lines and smoothers advance as usual and the
     // low-pass state is rebuilt from the block's last few milliseconds (to within 1e-9 of the
-    // signal), so the panner resumes as if it had been rendered all along.
+    // signal), so the panner resumes as if it had been rendered all along. The rebuild waits
+    // for the next call that needs it, so a long silence costs one rebuild, not one a block.
     void process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                  const PannerParams& p, float* outL, float* outR, bool silent = false) noexcept;
 
@@ -43,11 +44,23 @@ public:
     float distanceCoef = 0.0f, distanceSmoothed = 0.0f;
     bool primed = false;
 
+    // The last silent block's tail, kept for the low-pass rebuild: its positions, where it was
+    // written, the smoothers' state before it and their targets.
+    std::vector<float> tailX, tailY;
+    bool tailPending = false;
+    bool tailStereo = false;
+    int tailWrite = 0;
+    float tailPredelay = 0.0f, tailModDelay = 0.0f, tailDistance = 0.0f;
+    PannerParams tailTargets;
+
 private:
     void setCoefficients() noexcept;
     [[nodiscard]] int silentTail() const noexcept;
-    template <bool Stereo, bool Settled>
-    void render(const float* in0, const float* in1, int begin, int n, const float* xs, const float* ys,
+    void deferTail(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                   const PannerParams& p) noexcept;
+    void rebuildFromTail() noexcept;
+    template <bool Stereo, bool Settled, bool Write = true>
+    void render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                 const PannerParams& p, float* outL, float* outR) noexcept;
 };
 

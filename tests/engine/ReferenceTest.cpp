@@ -167,15 +167,16 @@ TEST(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
 }
 
 // The delay lines are circular: reads must stay right while the taps straddle the line's end,
-// over blocks from 1 sample to longer than the whole line, mono and stereo, with the panner
-// sometimes silent (state only) in between.
-TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWraps)
+// over blocks from 1 sample to longer than the whole line, mono, stereo and switching between
+// them, with runs of silent blocks (state only; long ones leave their low-pass rebuild to the
+// next call that needs it) in between.
+TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilences)
 {
-    for (const int channels : { 1, 2 })
+    for (const int channelMode : { 1, 2, 3 }) // 3: alternating
     {
-        SCOPED_TRACE(channels);
-        Rng g(77u + static_cast<uint32_t>(channels));
-        const double rate = 44100.0;
+        SCOPED_TRACE(channelMode);
+        Rng g(77u + static_cast<uint32_t>(channelMode));
+        const double rate = 44100.0; // the low-pass rebuild needs the last 83 samples
         ob::Spatializer s;
         obref::Spatializer ref;
         s.prepare(rate);
@@ -186,10 +187,11 @@ TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWraps)
         p.mod_delay = 18.0f;
         const int sizes[] = { 1, 3, 4, 63, 64, 65, 700, s.lineSize + 357, 2, 129 };
         double t = 0.0;
-        bool silentBefore = false;
+        int silentBlocks = 0, block = 0;
         for (int round = 0; round < 3; ++round)
             for (const int n : sizes)
             {
+                const int channels = channelMode == 3 ? 1 + block++ % 2 : channelMode;
                 if (n > 200) // settings glide now and then, so the smoothers move too
                     p.predelay = g.uni(0.0f, 100.0f), p.distance = g.uni(0.0f, 1.0f);
                 const auto a = randomInput(g, n), b = randomInput(g, n);
@@ -200,20 +202,21 @@ TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWraps)
                     ys[i] = static_cast<float>(std::cos(2.0 * M_PI * 0.9 * t));
                 }
                 const float* in[] = { a.data(), b.data() };
-                // Silent blocks of the shipped panner skip the output; the next block must match.
-                const bool silent = n == 700 && round == 1;
+                // A run of silent blocks, short and long, in round 1; a single long one in round 2.
+                const bool silent = (round == 1 && (n == 65 || n >= 700 || n == 2)) || (round == 2 && n == 700);
                 s.process(in, channels, n, xs.data(), ys.data(), p, l.data(), r.data(), silent);
                 ref.process(in, channels, n, xs.data(), ys.data(), p, rl.data(), rr.data());
                 SCOPED_TRACE(::testing::Message() << "round " << round << " n " << n);
                 if (silent)
                 {
                     EXPECT_EQ(*std::max_element(l.begin(), l.end()), 0.0f);
-                    silentBefore = true;
+                    EXPECT_EQ(*std::min_element(l.begin(), l.end()), 0.0f);
+                    ++silentBlocks;
                     continue;
                 }
-                ASSERT_LE(std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data())), 1e-6f) << silentBefore;
+                ASSERT_LE(std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data())), 1e-6f) << silentBlocks;
             }
-        EXPECT_TRUE(silentBefore);
+        EXPECT_EQ(silentBlocks, 5);
     }
 }
 
