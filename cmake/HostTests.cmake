@@ -1,3 +1,5 @@
+set(GYREL_ARTEFACTS "${CMAKE_BINARY_DIR}/Gyrel_artefacts/$<CONFIG>")
+
 # Real hosts: our own JUCE-based host loads the built VST3 and LV2 bundles, and jalv
 # (a lilv-based host) instantiates the LV2 bundle on a dummy JACK server.
 juce_add_console_app(gyrel_host_tests PRODUCT_NAME "gyrel_host_tests")
@@ -7,28 +9,29 @@ target_include_directories(gyrel_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(gyrel_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    GYREL_VST3_PATH="$<TARGET_PROPERTY:Gyrel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>"
-    GYREL_LV2_PATH="$<TARGET_PROPERTY:Gyrel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>"
-    GYREL_LV2_URI="${GYREL_LV2_URI}")
+    GYREL_VST3_PATH="${GYREL_ARTEFACTS}/VST3/TALVO Gyrel.vst3"
+    GYREL_LV2_PATH="${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2"
+    GYREL_LV2_URI="${GYREL_LV2_URI}"
+    GYREL_RENDER_PATH="$<TARGET_FILE:gyrel_render>")
 target_link_libraries(gyrel_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_recommended_config_flags
     GTest::gtest)
-add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2)
+add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2 gyrel_render)
 gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS host)
 
 add_test(NAME jalv_instantiates_lv2
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv
-        "$<TARGET_PROPERTY:Gyrel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>" "${GYREL_LV2_URI}")
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
 set_tests_properties(jalv_instantiates_lv2 PROPERTIES LABELS host TIMEOUT 120)
 
-# The artefact path property holds generator expressions of its own, hence the evaluation.
 add_test(NAME lv2info_lists_presets
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-presets
-        "$<TARGET_GENEX_EVAL:Gyrel_LV2,$<TARGET_PROPERTY:Gyrel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>" "${GYREL_LV2_URI}")
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
 set_tests_properties(lv2info_lists_presets PROPERTIES LABELS host TIMEOUT 60)

@@ -69,3 +69,13 @@ function(gyrel_use_shared_code target)
         target_link_libraries(${target} PRIVATE TalvoArt)
     endif()
 endfunction()
+
+# JUCE 7.0.5 writes LV2 scale points normalised while their range is in plain units;
+# put them in the parameters' own units after JUCE has written the bundle.
+if(TARGET Gyrel_LV2)
+    add_executable(gyrel_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/FixScalePoints.cpp)
+    add_dependencies(Gyrel_LV2 gyrel_lv2fix)
+    add_custom_command(TARGET Gyrel_LV2 POST_BUILD
+        COMMAND gyrel_lv2fix "$<TARGET_FILE_DIR:Gyrel_LV2>"
+        VERBATIM)
+endif()

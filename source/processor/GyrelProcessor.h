@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Engine.h"
 #include "engine/Params.h"
 #include "presets/Bank.h"
 #include "processor/Parameters.h"
@@ -54,6 +55,8 @@ public:
 
     double sampleRate = 48000.0;
     int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
+
+    ob::Engine engine;
 
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> wetBuffer;

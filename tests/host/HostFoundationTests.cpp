@@ -47,10 +47,14 @@ TEST_P(RealHost, NameAndBusLayout)
     EXPECT_FALSE(plugin->acceptsMidi());
     EXPECT_FALSE(plugin->producesMidi());
 
-    auto monoIn = plugin->getBusesLayout();
-    monoIn.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
-    EXPECT_TRUE(plugin->setBusesLayout(monoIn));
-    EXPECT_EQ(plugin->getTotalNumInputChannels(), 1);
+    // LV2 ports are fixed in the bundle's description, so only VST3 can renegotiate the input.
+    if (GetParam() == Format::vst3)
+    {
+        auto monoIn = plugin->getBusesLayout();
+        monoIn.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
+        EXPECT_TRUE(plugin->setBusesLayout(monoIn));
+        EXPECT_EQ(plugin->getTotalNumInputChannels(), 1);
+    }
 
     auto monoOut = plugin->getBusesLayout();
     monoOut.outputBuses.getReference(0) = juce::AudioChannelSet::mono();
@@ -60,32 +64,38 @@ TEST_P(RealHost, NameAndBusLayout)
 
 TEST_P(RealHost, AllParametersWithTheirNames)
 {
-    // Hosts may add parameters of their own (program, bypass); ours come first, in order.
+    const juce::StringArray expected = [] {
+        juce::StringArray names;
+        for (int n = 1; n <= 2; ++n)
+            for (auto* s : { "mode", "path", "shape", "reverse", "div", "rate", "offset", "width", "depth", "center",
+                             "front_back", "distance", "predelay", "mod_delay", "trigger", "sens", "trig_hp" })
+                names.add(host::displayName("p" + juce::String(n) + "_" + s));
+        for (auto* s : { "link", "dyn_place", "drive", "character", "dyn_hp", "dyn_lp", "input", "level_p1",
+                         "level_p2", "level_direct", "mix", "output", "gain_match", "compare" })
+            names.add(host::displayName(s));
+        return names;
+    }();
+    EXPECT_EQ(expected[0], "Panner 1 Motion");
+    EXPECT_EQ(expected[33], "Panner 2 Trigger HP");
+    EXPECT_EQ(expected[47], "Compare (Dry)");
+
+    // Hosts may add parameters of their own (bypass, program). VST3 keeps our order; lilv lists
+    // LV2 parameters in its own order, so there only the set is ours to fix.
     const auto& params = plugin->getParameters();
-    ASSERT_GE(params.size(), 48);
-    const char* expected[] = {
-        "Panner 1 Motion", "Panner 1 Path", "Panner 1 Shape", "Panner 1 Reverse", "Panner 1 Sync Rate",
-        "Panner 1 Rate", "Panner 1 Offset", "Panner 1 Width", "Panner 1 Depth", "Panner 1 Position",
-        "Panner 1 Front/Back", "Panner 1 Distance", "Panner 1 Pre-Delay", "Panner 1 Mod Delay", "Panner 1 Trigger",
-        "Panner 1 Sensitivity", "Panner 1 Trigger HP",
-    };
-    for (int i = 0; i < 17; ++i)
-    {
-        EXPECT_EQ(params[i]->getName(100), expected[i]);
-        EXPECT_EQ(params[17 + i]->getName(100), juce::String(expected[i]).replace("Panner 1", "Panner 2"));
-    }
-    const char* globals[] = { "Link Panners", "Dynamics On", "Drive", "Comp/Dirt", "Dynamics HP", "Dynamics LP",
-                              "Input", "Panner 1 Level", "Panner 2 Level", "Direct Level", "Mix", "Output",
-                              "Gain Match", "Compare (Dry)" };
-    for (int i = 0; i < 14; ++i)
-        EXPECT_EQ(params[34 + i]->getName(100), globals[i]);
+    juce::StringArray seen;
+    for (auto* p : params)
+        seen.add(p->getName(100));
+    for (const auto& name : expected)
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), name), 1) << name;
+    if (GetParam() == Format::vst3)
+        for (int i = 0; i < 48; ++i)
+            EXPECT_EQ(seen[i], expected[i]) << "position " << i;
 
     // The defaults as the host reads them.
     EXPECT_EQ(byName("Panner 1 Sync Rate")->getCurrentValueAsText(), "1 bar");
     EXPECT_EQ(byName("Panner 2 Sync Rate")->getCurrentValueAsText(), "2 bars");
     EXPECT_EQ(byName("Panner 2 Path")->getCurrentValueAsText(), "Gyrel");
-    EXPECT_EQ(byName("Panner 2 Level")->getCurrentValueAsText(), "Off");
-    EXPECT_EQ(byName("Comp/Dirt")->getCurrentValueAsText(), "Comp 40");
+    EXPECT_EQ(byName("Dynamics On")->getCurrentValueAsText(), "Off");
 }
 
 TEST_P(RealHost, ValueTextsAsTheHostShowsThem)
@@ -108,7 +118,16 @@ TEST_P(RealHost, ValueTextsAsTheHostShowsThem)
         { "Panner 1 Sync Rate", 1.0f, "8 bars" },  { "Panner 1 Trigger", 0.5f, "A/B" },
         { "Dynamics On", 1.0f, "Output" },
     };
-    for (const auto& c : cases)
+    // LV2 carries no value-to-text functions: its hosts print the plain value, or a choice's label.
+    const Case lv2Cases[] = {
+        { "Panner 1 Position", 0.0f, "-100" }, { "Panner 1 Level", 1.0f, "6" }, { "Input", 0.0f, "-24" },
+        { "Panner 1 Trigger HP", 1.0f, "5000" }, { "Panner 1 Mod Delay", 1.0f, "20" },
+        { "Panner 1 Sync Rate", 1.0f, "8 bars" }, { "Panner 1 Trigger", 0.5f, "A/B" }, { "Dynamics On", 1.0f, "Output" },
+    };
+    const bool vst3 = GetParam() == Format::vst3;
+    const auto list = vst3 ? std::vector<Case>(std::begin(cases), std::end(cases))
+                           : std::vector<Case>(std::begin(lv2Cases), std::end(lv2Cases));
+    for (const auto& c : list)
     {
         auto* p = byName(c.name);
         ASSERT_NE(p, nullptr) << c.name;

@@ -1,6 +1,7 @@
 #include "host/PluginHost.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace host
 {
@@ -44,6 +45,48 @@ std::unique_ptr<juce::AudioPluginInstance> load(Format format, double sampleRate
         return {};
     }
     return f.createInstanceFromDescription(*types[0], sampleRate, blockSize, error);
+}
+
+juce::String displayName(const juce::String& id)
+{
+    static const std::map<juce::String, juce::String> names {
+        { "mode", "Motion" },         { "path", "Path" },         { "shape", "Shape" },
+        { "reverse", "Reverse" },     { "div", "Sync Rate" },     { "rate", "Rate" },
+        { "offset", "Offset" },       { "width", "Width" },       { "depth", "Depth" },
+        { "center", "Position" },     { "front_back", "Front/Back" }, { "distance", "Distance" },
+        { "predelay", "Pre-Delay" },  { "mod_delay", "Mod Delay" }, { "trigger", "Trigger" },
+        { "sens", "Sensitivity" },    { "trig_hp", "Trigger HP" }, { "link", "Link Panners" },
+        { "dyn_place", "Dynamics On" }, { "drive", "Drive" },     { "character", "Comp/Dirt" },
+        { "dyn_hp", "Dynamics HP" },  { "dyn_lp", "Dynamics LP" }, { "input", "Input" },
+        { "level_p1", "Panner 1 Level" }, { "level_p2", "Panner 2 Level" }, { "level_direct", "Direct Level" },
+        { "mix", "Mix" },             { "output", "Output" },     { "gain_match", "Gain Match" },
+        { "compare", "Compare (Dry)" },
+    };
+    const bool perPanner = id.length() > 3 && id[0] == 'p' && (id[1] == '1' || id[1] == '2') && id[2] == '_';
+    const auto key = perPanner ? id.substring(3) : id;
+    const auto it = names.find(key);
+    if (it == names.end())
+        return {};
+    return perPanner ? "Panner " + id.substring(1, 2) + " " + it->second : it->second;
+}
+
+juce::AudioProcessorParameter* parameter(juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    const auto name = displayName(id);
+    for (auto* p : plugin.getParameters())
+        if (p->getName(100) == name)
+            return p;
+    return nullptr;
+}
+
+void setFromText(juce::AudioPluginInstance& plugin, const juce::String& id, const juce::String& text)
+{
+    if (auto* p = parameter(plugin, id))
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost(p->getValueForText(text));
+        p->endChangeGesture();
+    }
 }
 
 juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize)

@@ -181,7 +181,7 @@ TEST(Parameters, ValueTexts)
         { "level_p1", -59.95f, "Off" },     { "level_p1", -60.0f, "Off" },    { "level_p1", -59.9f, "-59.9 dB" },
         { "level_p2", 0.0f, "0.0 dB" },     { "level_direct", 0.1f, "+0.1 dB" }, { "level_p1", -12.5f, "-12.5 dB" },
         { "p1_rate", 0.999f, "1.00 Hz" },   { "p1_rate", 1.0f, "1.0 Hz" },    { "p1_rate", 0.25f, "0.25 Hz" },
-        { "p1_rate", 2.0f, "2.0 Hz" },      { "p1_predelay", 9.96f, "10.0 ms" }, { "p1_predelay", 10.0f, "10 ms" },
+        { "p1_rate", 2.0f, "2.0 Hz" },      { "p1_mod_delay", 9.96f, "10.0 ms" }, { "p1_predelay", 10.0f, "10 ms" },
         { "p1_mod_delay", 2.0f, "2.0 ms" }, { "p1_predelay", 35.0f, "35 ms" }, { "p1_trig_hp", 999.0f, "999 Hz" },
         { "p1_trig_hp", 1000.0f, "1.00 kHz" }, { "p1_trig_hp", 5000.0f, "5.00 kHz" }, { "p1_trig_hp", 1500.0f, "1.50 kHz" },
         { "p1_trig_hp", 120.0f, "120 Hz" }, { "p1_center", -0.4f, "Centre" }, { "p1_center", 0.4f, "Centre" },

@@ -49,7 +49,8 @@ TEST_F(Snapshot, SyncRatesComeFromTempoAndDivision)
     for (int mode = 1; mode <= 3; ++mode)
     {
         setPlain("p1_mode", (float) mode);
-        EXPECT_DOUBLE_EQ(p.currentParams(60.0).panner[0].rate, (double) 3.0f);
+        EXPECT_DOUBLE_EQ(p.currentParams(60.0).panner[0].rate, (double) p.apvts.getRawParameterValue("p1_rate")->load());
+        EXPECT_NEAR(p.currentParams(60.0).panner[0].rate, 3.0, 1e-3);
     }
 }
 

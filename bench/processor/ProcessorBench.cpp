@@ -1,0 +1,58 @@
+// Whole-plug-in cost: GyrelProcessor::processBlock at 48 kHz in 512-sample blocks.
+// The "per_frame" counter is the time per stereo frame.
+#include "processor/GyrelProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+using Settings = std::initializer_list<std::pair<const char*, float>>;
+
+void runProcessor(benchmark::State& state, Settings settings)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    constexpr int block = 512;
+    GyrelProcessor p;
+    for (const auto& [id, v] : settings)
+    {
+        auto* rp = p.apvts.getParameter(id);
+        rp->setValueNotifyingHost(rp->convertTo0to1(v));
+    }
+    p.prepareToPlay(48000.0, block);
+
+    juce::AudioBuffer<float> source(2, block * 16);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample(ch, i, 0.3f * std::sin(0.01f * (float) i * (float) (ch + 1)) * (i % 6000 < 300 ? 3.0f : 1.0f));
+    juce::AudioBuffer<float> io(2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            io.copyFrom(ch, 0, source, ch, offset, block);
+        offset = (offset + block) % source.getNumSamples();
+        p.processBlock(io, midi);
+        benchmark::DoNotOptimize(io.getReadPointer(0));
+    }
+    // Seconds per stereo frame, printed with an SI prefix ("25n" is 25 ns).
+    state.counters["per_frame"] = benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate
+                                                                        | benchmark::Counter::kInvert);
+}
+
+void Defaults(benchmark::State& state) { runProcessor(state, {}); }
+
+void Heavy(benchmark::State& state)
+{
+    runProcessor(state, { { "p1_distance", 50.0f }, { "p2_distance", 50.0f }, { "p1_predelay", 20.0f },
+                          { "p2_predelay", 20.0f }, { "p1_mod_delay", 10.0f }, { "p2_mod_delay", 10.0f },
+                          { "p1_trigger", 3.0f }, { "p2_trigger", 3.0f }, { "p2_path", 2.0f }, { "level_p2", 0.0f },
+                          { "dyn_place", 3.0f } });
+}
+} // namespace
+
+BENCHMARK(Defaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Heavy)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

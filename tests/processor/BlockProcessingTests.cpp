@@ -1,0 +1,337 @@
+#include "processor/GyrelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+struct Block : ::testing::Test
+{
+    GyrelProcessor p;
+    juce::MidiBuffer midi;
+
+    void set(const juce::String& id, float plain)
+    {
+        auto* rp = p.apvts.getParameter(id);
+        ASSERT_NE(rp, nullptr) << id;
+        rp->setValueNotifyingHost(rp->convertTo0to1(plain));
+    }
+
+    static juce::AudioBuffer<float> signal(int channels, int samples, int offset = 0)
+    {
+        juce::AudioBuffer<float> b(channels, samples);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                b.setSample(ch, i, 0.3f * std::sin(0.013f * (float) (i + offset) * (float) (ch + 2)));
+        return b;
+    }
+
+    // Runs `blocks` blocks of a continuous test signal; returns the last block's output.
+    juce::AudioBuffer<float> run(int blocks, int n = kBlock, int channels = 2)
+    {
+        juce::AudioBuffer<float> io;
+        for (int b = 0; b < blocks; ++b)
+        {
+            io = signal(channels, n, b * n);
+            if (channels < 2)
+                io.setSize(2, n, true, true, false);
+            p.processBlock(io, midi);
+        }
+        return io;
+    }
+
+    static float maxDiff(const juce::AudioBuffer<float>& a, int chA, const juce::AudioBuffer<float>& b, int chB)
+    {
+        float d = 0.0f;
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            d = std::max(d, std::abs(a.getSample(chA, i) - b.getSample(chB, i)));
+        return d;
+    }
+};
+} // namespace
+
+TEST_F(Block, EmptyBlockLeavesEverythingAlone)
+{
+    p.prepareToPlay(kRate, kBlock);
+    juce::AudioBuffer<float> empty(2, 0);
+    p.processBlock(empty, midi);
+    EXPECT_EQ(p.inputDb.load(), -100.0f);
+    EXPECT_EQ(p.outputDb.load(), -100.0f);
+
+    run(1);
+    const float in = p.inputDb.load();
+    p.processBlock(empty, midi);
+    EXPECT_EQ(p.inputDb.load(), in);
+}
+
+TEST_F(Block, MonoInputFeedsBothSidesOfTheDirectSignal)
+{
+    ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
+    set("level_p1", -60.0f);
+    set("level_direct", 0.0f);
+    p.prepareToPlay(kRate, kBlock);
+    const auto out = run(3, kBlock, 1);
+    const auto in = signal(1, kBlock, 2 * kBlock);
+    EXPECT_LT(maxDiff(out, 0, in, 0), 1e-6f);
+    EXPECT_LT(maxDiff(out, 1, in, 0), 1e-6f);
+    EXPECT_LT(maxDiff(p.dryBuffer, 1, in, 0), 1e-9f);
+    EXPECT_NEAR(p.inputDb.load(), 20.0f * std::log10(0.3f), 0.05f);
+}
+
+TEST_F(Block, SilentInputMarkedClear)
+{
+    set("gain_match", 1.0f);
+    p.prepareToPlay(kRate, kBlock);
+    run(20);
+    const double dryPower = p.dryPower, wetPower = p.wetPower;
+    ASSERT_GT(dryPower, 0.0);
+
+    juce::AudioBuffer<float> silent(2, kBlock);
+    silent.clear();
+    p.processBlock(silent, midi);
+    EXPECT_EQ(p.inputDb.load(), -100.0f);
+    EXPECT_EQ(p.dryBuffer.getMagnitude(0, 0, kBlock), 0.0f);
+    EXPECT_EQ(p.dryBuffer.getMagnitude(1, 0, kBlock), 0.0f);
+    EXPECT_EQ(p.dryPower, dryPower);
+    EXPECT_EQ(p.wetPower, wetPower);
+}
+
+TEST_F(Block, LinkMirrorsPannerOneAndSharesItsHits)
+{
+    set("link", 1.0f);
+    set("p1_mode", 1.0f); // Free
+    set("p1_rate", 3.0f);
+    set("p1_trigger", 1.0f); // Restart
+    set("p1_sens", 100.0f);
+    set("p2_mode", 3.0f); // Panner 2's own settings must not matter while linked
+    set("p2_center", 90.0f);
+    p.prepareToPlay(kRate, kBlock);
+
+    // Bursts give the detector hits.
+    juce::AudioBuffer<float> io(2, kBlock);
+    for (int b = 0; b < 40; ++b)
+    {
+        io.clear();
+        if (b % 8 == 0)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 200; ++i)
+                    io.setSample(ch, i, (i % 2 == 0 ? 0.9f : -0.9f));
+        p.processBlock(io, midi);
+        EXPECT_NEAR(p.posX[1].load(), juce::jlimit(-1.0f, 1.0f, -p.posX[0].load()), 1e-6f);
+        EXPECT_NEAR(p.posY[1].load(), juce::jlimit(-1.0f, 1.0f, -p.posY[0].load()), 1e-6f);
+    }
+    EXPECT_GT(p.hits[0].load(), 0);
+    EXPECT_EQ(p.hits[1].load(), p.hits[0].load());
+    EXPECT_EQ(p.engine.motion[1].hitCount, 0); // not run while linked
+
+    // Mirroring goes through Panner 1's own centre point.
+    set("p1_mode", 3.0f); // Manual: parked
+    set("p1_center", 60.0f);
+    set("p1_front_back", -20.0f);
+    run(40);
+    EXPECT_NEAR(p.posX[0].load(), 0.6f, 1e-3f);
+    EXPECT_NEAR(p.posX[1].load(), 0.6f, 1e-3f);
+    EXPECT_NEAR(p.posY[1].load(), -0.2f, 1e-3f);
+}
+
+TEST_F(Block, DynamicsSitsWhereItIsPlaced)
+{
+    // Only the direct signal is heard; full drive, all dirt.
+    set("level_p1", -60.0f);
+    set("level_direct", 0.0f);
+    set("drive", 24.0f);
+    set("character", 100.0f);
+
+    struct Case
+    {
+        int place;
+        bool changesDirect;
+    };
+    const Case cases[] = { { 0, false }, { 1, false }, { 2, true }, { 3, true } };
+    for (const auto& c : cases)
+    {
+        GyrelProcessor fresh;
+        for (auto* id : { "level_p1", "level_direct", "drive", "character" })
+        {
+            auto* src = p.apvts.getParameter(id);
+            fresh.apvts.getParameter(id)->setValueNotifyingHost(src->getValue());
+        }
+        auto* place = fresh.apvts.getParameter("dyn_place");
+        place->setValueNotifyingHost(place->convertTo0to1((float) c.place));
+        fresh.prepareToPlay(kRate, kBlock);
+        juce::AudioBuffer<float> io;
+        for (int b = 0; b < 4; ++b)
+        {
+            io = signal(2, kBlock, b * kBlock);
+            fresh.processBlock(io, midi);
+        }
+        const auto in = signal(2, kBlock, 3 * kBlock);
+        const float diff = maxDiff(io, 0, in, 0);
+        if (c.changesDirect)
+            EXPECT_GT(diff, 0.01f) << "place " << c.place;
+        else
+            EXPECT_LT(diff, 1e-6f) << "place " << c.place;
+        if (c.place == 0)
+            EXPECT_EQ(fresh.dynReductionDb.load(), 0.0f);
+    }
+}
+
+TEST_F(Block, MixZeroGivesTheDryInput)
+{
+    set("mix", 0.0f);
+    set("output", -6.0f);
+    p.prepareToPlay(kRate, kBlock);
+    const auto out = run(4);
+    const auto in = signal(2, kBlock, 3 * kBlock);
+    const float g = std::pow(10.0f, -6.0f / 20.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_NEAR(out.getSample(ch, i), in.getSample(ch, i) * g, 1e-6f);
+}
+
+TEST_F(Block, GainMatchStopsAtPlus24)
+{
+    set("gain_match", 1.0f);
+    set("level_p1", -60.0f);
+    set("level_direct", -30.0f); // the processed signal is 30 dB below the input
+    p.prepareToPlay(kRate, kBlock);
+    run(200);
+    EXPECT_NEAR(p.matchDb.load(), 24.0f, 0.01f);
+    EXPECT_NEAR(p.matchGain.getCurrentValue(), 15.848933f, 1e-4f);
+
+    set("gain_match", 0.0f);
+    run(1);
+    EXPECT_EQ(p.matchDb.load(), 0.0f);
+}
+
+TEST_F(Block, GainMatchTendsToUnityWithMixZero)
+{
+    set("gain_match", 1.0f);
+    set("mix", 0.0f);
+    p.prepareToPlay(kRate, kBlock);
+    run(100);
+    EXPECT_NEAR(p.matchDb.load(), 0.0f, 1e-3f);
+}
+
+TEST_F(Block, CompareCrossfadesToTheUntouchedInput)
+{
+    set("output", 6.0f);
+    set("input", -12.0f);
+    set("gain_match", 1.0f);
+    p.prepareToPlay(kRate, kBlock);
+    run(50);
+    set("compare", 1.0f);
+    const auto first = run(1); // the crossfade takes 20 ms: almost two blocks
+    // Mid-fade the output is neither signal.
+    const auto in0 = signal(2, kBlock, 0);
+    EXPECT_GT(std::abs(first.getSample(0, 400) - in0.getSample(0, 400) * std::pow(10.0f, 0.3f)), 1e-4f);
+
+    run(1);
+    // Compare hears exactly what came in.
+    juce::AudioBuffer<float> io = signal(2, kBlock, 7);
+    const auto in = io;
+    p.processBlock(io, midi);
+    const float og = std::pow(10.0f, 0.3f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_NEAR(io.getSample(ch, i), in.getSample(ch, i) * og, 1e-6f);
+}
+
+TEST_F(Block, OutputAtMinimumStillPasses)
+{
+    set("output", -24.0f);
+    p.prepareToPlay(kRate, kBlock);
+    run(4);
+    EXPECT_GT(p.outputDb.load(), -60.0f);
+    EXPECT_LT(p.outputDb.load(), -24.0f);
+}
+
+TEST_F(Block, SongPositionLocksTheSyncPhase)
+{
+    FakePlayHead head;
+    head.info.setBpm(120.0);
+    head.info.setIsPlaying(true);
+    p.setPlayHead(&head);
+    p.prepareToPlay(kRate, kBlock);
+
+    auto playFrom = [&](double ppq, int blocks)
+    {
+        juce::AudioBuffer<float> io;
+        for (int b = 0; b < blocks; ++b)
+        {
+            head.info.setPpqPosition(ppq + b * kBlock / kRate * 2.0);
+            io = signal(2, kBlock, b * kBlock);
+            p.processBlock(io, midi);
+        }
+        return std::pair { p.posX[0].load(), p.posY[0].load() };
+    };
+
+    // The output smoothing (6 ms) has settled after ten blocks.
+    const auto first = playFrom(2.0, 10);
+    EXPECT_NEAR(p.engine.motion[0].phase, 0.5 + 9.0 * kBlock / kRate * 2.0 / 4.0 + kBlock / kRate * 0.5, 1e-9);
+    playFrom(7.3, 5); // somewhere else in the song
+    const auto again = playFrom(2.0, 10);
+    EXPECT_NEAR(again.first, first.first, 1e-5f);
+    EXPECT_NEAR(again.second, first.second, 1e-5f);
+    EXPECT_FLOAT_EQ(p.hostBpm.load(), 120.0f);
+
+    // Stopped: the phase runs free from where it is.
+    head.info.setIsPlaying(false);
+    head.info.setBpm(90.0);
+    const double before = p.engine.motion[0].phase;
+    run(1);
+    EXPECT_NEAR(p.engine.motion[0].phase - before, kBlock / kRate * (90.0 / 60.0 / 4.0), 1e-9);
+    EXPECT_FLOAT_EQ(p.hostBpm.load(), 90.0f);
+    p.setPlayHead(nullptr);
+}
+
+TEST_F(Block, LongerBlockThanPreparedIsProcessedTheSame)
+{
+    set("p1_distance", 40.0f);
+    set("p1_predelay", 12.0f);
+    set("level_p2", -6.0f);
+    GyrelProcessor reference;
+    for (auto* param : p.getParameters())
+        reference.getParameters()[param->getParameterIndex()]->setValueNotifyingHost(param->getValue());
+
+    p.prepareToPlay(kRate, 256);
+    reference.prepareToPlay(kRate, 2048);
+    auto a = signal(2, 2048);
+    auto b = a;
+    p.processBlock(a, midi);
+    reference.processBlock(b, midi);
+    EXPECT_EQ(p.dryBuffer.getNumSamples(), 2048);
+    EXPECT_GE(p.engine.mono.size(), 2048u);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(maxDiff(a, ch, b, ch), 0.0f);
+}
+
+TEST_F(Block, OutputStaysFiniteUnderHeavySettings)
+{
+    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>> {
+             { "p1_mod_delay", 20.0f }, { "p1_predelay", 100.0f }, { "p1_distance", 100.0f }, { "level_p2", 6.0f },
+             { "level_direct", 6.0f }, { "input", 12.0f }, { "output", 24.0f }, { "dyn_place", 3.0f }, { "drive", 24.0f },
+             { "p1_trigger", 3.0f }, { "p2_trigger", 4.0f }, { "p2_mode", 2.0f }, { "p1_mode", 1.0f }, { "p1_rate", 8.0f } })
+        set(id, v);
+    p.prepareToPlay(96000.0, 64);
+    for (int b = 0; b < 400; ++b)
+    {
+        auto io = signal(2, 64, b * 64);
+        io.applyGain(3.0f);
+        p.processBlock(io, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE(std::isfinite(io.getSample(ch, i)));
+    }
+}
