@@ -391,17 +391,22 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             }
         }
 
+        // Scaled and placed (vectorised), then smoothed sample by sample.
+        const float cx = p.center, cy = p.front_back;
+        for (int i = 0; i < len; ++i)
+        {
+            const float m = amps[i];
+            pxs[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
+            pys[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
+        }
         float xst = xState, yst = yState;
         const float xc = xCoef, yc = yCoef;
         float* xo = xs + start;
         float* yo = ys + start;
         for (int i = 0; i < len; ++i)
         {
-            const float m = amps[i];
-            const float x = std::clamp(m * widthX * pxs[i] + p.center, -1.0f, 1.0f);
-            const float y = std::clamp(m * depthY * pys[i] + p.front_back, -1.0f, 1.0f);
-            xst = (xst - x) * xc + x;
-            yst = (yst - y) * yc + y;
+            xst = (xst - pxs[i]) * xc + pxs[i];
+            yst = (yst - pys[i]) * yc + pys[i];
             xo[i] = xst;
             yo[i] = yst;
         }
