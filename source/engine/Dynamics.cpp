@@ -76,33 +76,44 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
     // The envelope runs sample by sample; everything after it depends only on the envelope and
     // the sample, so it runs in branch-free passes the compiler vectorises.
     float maxEnv = 0.0f;
-    float envs[kChunk];
+    float envs[kChunk], peaks[kChunk];
+    const float envCoefs[2] = { envRelease, envAttack }; // indexed by "rising": no branch
     for (int start = 0; start < n; start += kChunk)
     {
         const int len = std::min(kChunk, n - start);
         float* L = left + start;
         float* R = right + start;
+        if (hpOn || lpOn)
+        {
+            for (int i = 0; i < len; ++i)
+            {
+                float l = L[i];
+                float r = R[i];
+                if (hpOn)
+                {
+                    l = static_cast<float>(hp[0].process(static_cast<double>(l)));
+                    r = static_cast<float>(hp[1].process(static_cast<double>(r)));
+                }
+                if (lpOn)
+                {
+                    l = static_cast<float>(lp[0].process(static_cast<double>(l)));
+                    r = static_cast<float>(lp[1].process(static_cast<double>(r)));
+                }
+                L[i] = l;
+                R[i] = r;
+            }
+        }
+        for (int i = 0; i < len; ++i)
+        {
+            L[i] *= pre;
+            R[i] *= pre;
+            peaks[i] = std::max(std::fabs(L[i]), std::fabs(R[i]));
+        }
         float e = env, chunkMax = 0.0f;
         for (int i = 0; i < len; ++i)
         {
-            float l = L[i];
-            float r = R[i];
-            if (hpOn)
-            {
-                l = static_cast<float>(hp[0].process(static_cast<double>(l)));
-                r = static_cast<float>(hp[1].process(static_cast<double>(r)));
-            }
-            if (lpOn)
-            {
-                l = static_cast<float>(lp[0].process(static_cast<double>(l)));
-                r = static_cast<float>(lp[1].process(static_cast<double>(r)));
-            }
-            l *= pre;
-            r *= pre;
-            L[i] = l;
-            R[i] = r;
-            const float peak = std::max(std::fabs(l), std::fabs(r));
-            e = (e - peak) * (peak > e ? envAttack : envRelease) + peak;
+            const float peak = peaks[i];
+            e = (e - peak) * envCoefs[peak > e ? 1 : 0] + peak;
             envs[i] = e;
             chunkMax = std::max(chunkMax, e);
         }
