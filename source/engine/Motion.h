@@ -12,6 +12,16 @@ namespace ob
 enum ModeIndex : int { kModeSync = 0, kModeFree = 1, kModeInput = 2, kModeManual = 3 };
 enum TriggerIndex : int { kTrigOff = 0, kTrigRestart = 1, kTrigAB = 2, kTrigSpeed = 3, kTrigDepth = 4 };
 
+// Per-sample detector values of one block (fast and slow envelope, input level), so a second
+// motion whose detector is in the same state can take them instead of computing them again.
+struct DetectorTrace
+{
+    float* fast = nullptr; // null: no trace
+    float* slow = nullptr;
+    float* level = nullptr;
+    bool replay = false; // false: the motion writes the trace; true: it reads it
+};
+
 // Motion generator of one panner: one position per sample along the chosen path, reacting to
 // hits detected in the detector signal, or following its level (INPUT), or standing still
 // (MANUAL).
@@ -25,16 +35,6 @@ enum TriggerIndex : int { kTrigOff = 0, kTrigRestart = 1, kTrigAB = 2, kTrigSpee
 //    detectorMatches() before the trace was written and calls adoptDetectorState() after.
 //  - prepare() also clears the trigger high-pass state so a loud block before a stop cannot
 //    fire a hit after the restart.
-// Per-sample detector values of one block (fast and slow envelope, input level), so a second
-// motion whose detector is in the same state can take them instead of computing them again.
-struct DetectorTrace
-{
-    float* fast = nullptr; // null: no trace
-    float* slow = nullptr;
-    float* level = nullptr;
-    bool replay = false; // false: the motion writes the trace; true: it reads it
-};
-
 class Motion
 {
 public:

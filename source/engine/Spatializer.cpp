@@ -181,6 +181,8 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     {
         const int len = std::min(kChunk, n - start);
         const int len4 = (len + 3) & ~3;
+        // The chunk goes in before any of its reads: each read lies at least 2.5 samples behind
+        // its own sample, and the line holds far more than a chunk beyond the longest delay.
         if (Write)
         {
             writeLine(line0, size, w, in0 != nullptr ? in0 + start : nullptr, len);

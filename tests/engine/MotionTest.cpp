@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -374,6 +376,81 @@ TEST_F(MotionRun, ExtremeSettingsStayFiniteAndInRange)
                             << mode << path << shape << trigger;
                     }
                 }
+}
+
+} // namespace
+
+namespace
+{
+
+// A second motion replaying the first one's detector values must move exactly as if it had
+// run its own detector, block after block, in every mode that reads them: hits (through the
+// slow envelope's jump test) steer AB, SPEED, RESTART and DEPTH, and INPUT follows the level.
+TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
+{
+    struct Case
+    {
+        int mode, trigger;
+        float sens;
+    };
+    const Case cases[] = { { ob::kModeInput, ob::kTrigOff, 0.5f },  { ob::kModeFree, ob::kTrigAB, 0.9f },
+                           { ob::kModeSync, ob::kTrigSpeed, 0.7f }, { ob::kModeFree, ob::kTrigRestart, 1.0f },
+                           { ob::kModeFree, ob::kTrigDepth, 0.6f } };
+    // A ladder of tone steps, each a little taller over its resting level than the last, so
+    // for some step the jump test is a near thing; then bursts over quiet noise.
+    std::vector<float> in;
+    for (int step = 0; step < 40; ++step)
+    {
+        const float rest = 0.05f, jump = rest * (1.2f + 0.05f * static_cast<float>(step));
+        for (int i = 0; i < 4800; ++i) // 80 ms resting, 20 ms stepped up
+            in.push_back((i < 3840 ? rest : jump)
+                         * std::sin(2.0f * 3.14159265f * 1000.0f * static_cast<float>(i) / 48000.0f));
+    }
+    uint32_t seed = 5u;
+    while (in.size() < 220000)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = 0.02f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        const size_t i = in.size();
+        in.push_back(i % 900 < 80 ? noise + 0.9f * ((i / 3) % 2 ? 1.0f : -1.0f) : noise);
+    }
+    const int blocks[] = { 700, 33, 1500, 512, 64, 2048, 4096, 1, 4000 }; // uneven on purpose
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " trigger " << c.trigger);
+        ob::PannerParams first = params(ob::kModeSync, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigAB);
+        ob::PannerParams second = params(c.mode, ob::kPathGyrel, ob::kShapeSmooth, c.trigger);
+        first.sens = 0.2f;
+        second.sens = c.sens;
+        ob::Motion leader(ob::Motion::kSeedPanner1), follower(ob::Motion::kSeedPanner2), alone(ob::Motion::kSeedPanner2);
+        std::vector<float> fast(4096), slow(4096), level(4096), xs(4096), ys(4096), fx(4096), fy(4096), ax(4096),
+            ay(4096);
+        size_t pos = 0;
+        for (size_t b = 0; pos + 4096 <= in.size(); ++b)
+        {
+            const int n = blocks[b % std::size(blocks)];
+            leader.setTriggerFilter(first.trig_hp);
+            follower.setTriggerFilter(second.trig_hp);
+            ASSERT_TRUE(follower.detectorMatches(leader));
+            ob::DetectorTrace trace { fast.data(), slow.data(), level.data(), false };
+            leader.process(first, in.data() + pos, n, xs.data(), ys.data(), trace);
+            trace.replay = true;
+            follower.process(second, in.data() + pos, n, fx.data(), fy.data(), trace);
+            follower.adoptDetectorState(leader);
+            alone.process(second, in.data() + pos, n, ax.data(), ay.data());
+            pos += static_cast<size_t>(n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ(fx[static_cast<size_t>(i)], ax[static_cast<size_t>(i)]) << i;
+                ASSERT_EQ(fy[static_cast<size_t>(i)], ay[static_cast<size_t>(i)]) << i;
+            }
+            ASSERT_EQ(follower.hitCount, alone.hitCount);
+            ASSERT_TRUE(follower.detectorMatches(alone));
+        }
+        if (c.trigger != ob::kTrigOff)
+            EXPECT_GE(alone.hitCount, 2);
+    }
 }
 
 } // namespace
