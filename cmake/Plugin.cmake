@@ -34,12 +34,8 @@ target_sources(Gyrel PRIVATE ${GYREL_SOURCES})
 target_include_directories(Gyrel PUBLIC ${PROJECT_SOURCE_DIR}/source)
 
 target_compile_definitions(Gyrel PUBLIC
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
+    ${GYREL_JUCE_OPTIONS}
     JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_ALSA=1
     JUCE_JACK=1
     # Debian's JUCE does not pass the LV2URI argument into the binary; without this the
