@@ -77,16 +77,16 @@ TEST (Art, LookupByNameAndOriginalFilename)
 
 TEST (Art, EveryEmbeddedPngHasItsSizeAndKind)
 {
-    for (const auto& spec : artgen::imageTable())
+    for (const auto& item : artgen::imageTable())
     {
-        SCOPED_TRACE (spec.file);
+        SCOPED_TRACE (item.file);
         int size = 0;
-        const auto* data = TalvoArt::getNamedResource (juce::String (spec.file).replaceCharacter ('.', '_').toRawUTF8(), size);
+        const auto* data = TalvoArt::getNamedResource (juce::String (item.file).replaceCharacter ('.', '_').toRawUTF8(), size);
         ASSERT_NE (data, nullptr);
-        EXPECT_TRUE (artgen::pngHeaderMatches (juce::MemoryBlock (data, (size_t) size), spec));
+        EXPECT_TRUE (artgen::pngHeaderMatches (juce::MemoryBlock (data, (size_t) size), item));
         const auto img = decode (data, (size_t) size);
-        EXPECT_EQ (img.getWidth(), spec.width);
-        EXPECT_EQ (img.getHeight(), spec.height);
+        EXPECT_EQ (img.getWidth(), item.width);
+        EXPECT_EQ (img.getHeight(), item.height);
     }
 }
 
@@ -214,13 +214,13 @@ TEST (Art, GeneratorReproducesTheCommittedImages)
     const auto dir = folder.getFile();
     ASSERT_TRUE (artgen::writeAll (dir));
 
-    for (const auto& spec : artgen::imageTable())
+    for (const auto& item : artgen::imageTable())
     {
-        SCOPED_TRACE (spec.file);
+        SCOPED_TRACE (item.file);
         juce::MemoryBlock fresh;
-        ASSERT_TRUE (dir.getChildFile (spec.file).loadFileAsData (fresh));
+        ASSERT_TRUE (dir.getChildFile (item.file).loadFileAsData (fresh));
         const auto a = decode (fresh.getData(), fresh.getSize());
-        const auto b = embedded (spec.file);
+        const auto b = embedded (item.file);
         ASSERT_EQ (a.getWidth(), b.getWidth());
         ASSERT_EQ (a.getHeight(), b.getHeight());
         int differing = 0;

@@ -369,8 +369,8 @@ namespace detail
             col = lerp (col, glassCol, cover (r - 14.5));
             col = lerp (col, rgb (3, 3, 3), cover (std::abs (r - 14.8) - 0.6) * 0.9);
             // Specular highlight at the upper left and a faint reflection below.
-            const auto spec = std::exp (-std::pow (std::hypot ((dx + 4.5) / 1.3, dy + 6.0) / 3.0, 2.0));
-            col = lerp (col, rgb (255, 255, 255), 0.55 * spec);
+            const auto glint = std::exp (-std::pow (std::hypot ((dx + 4.5) / 1.3, dy + 6.0) / 3.0, 2.0));
+            col = lerp (col, rgb (255, 255, 255), 0.55 * glint);
             const auto refl = (1.0 - smoothstep (0.0, 2.2, std::abs (r - 11.5))) * smoothstep (4.0, 12.0, dy);
             col = lerp (col, rgb (200, 160, 120), 0.18 * refl);
             c.set (x, y, col.r, col.g, col.b, a);
@@ -565,10 +565,10 @@ namespace detail
     }
 } // namespace detail
 
-inline juce::Image drawImage (const ImageSpec& spec)
+inline juce::Image drawImage (const ImageSpec& item)
 {
     using namespace detail;
-    const juce::String name (spec.file);
+    const juce::String name (item.file);
     auto canvas = [&]() -> Canvas {
         if (name == "bezel.png") return bezel();
         if (name == "button_down.png") return buttonFace (true);
@@ -585,12 +585,12 @@ inline juce::Image drawImage (const ImageSpec& spec)
         if (name == "screw.png") return screw();
         return wood();
     }();
-    jassert (canvas.w == spec.width && canvas.h == spec.height);
-    return canvas.toImage (spec.alpha);
+    jassert (canvas.w == item.width && canvas.h == item.height);
+    return canvas.toImage (item.alpha);
 }
 
 // The IHDR fields every image must carry: 8-bit, colour type 6 (RGBA) or 2 (RGB), no interlace.
-inline bool pngHeaderMatches (const juce::MemoryBlock& png, const ImageSpec& spec)
+inline bool pngHeaderMatches (const juce::MemoryBlock& png, const ImageSpec& item)
 {
     if (png.getSize() < 29)
         return false;
@@ -599,8 +599,8 @@ inline bool pngHeaderMatches (const juce::MemoryBlock& png, const ImageSpec& spe
     if (std::memcmp (b, sig, 8) != 0 || std::memcmp (b + 12, "IHDR", 4) != 0)
         return false;
     auto be32 = [b] (int at) { return (int) ((uint32_t) b[at] << 24 | (uint32_t) b[at + 1] << 16 | (uint32_t) b[at + 2] << 8 | b[at + 3]); };
-    return be32 (16) == spec.width && be32 (20) == spec.height && b[24] == 8
-           && b[25] == (spec.alpha ? 6 : 2) && b[28] == 0;
+    return be32 (16) == item.width && be32 (20) == item.height && b[24] == 8
+           && b[25] == (item.alpha ? 6 : 2) && b[28] == 0;
 }
 
 inline juce::MemoryBlock encodePng (const juce::Image& image)
@@ -619,10 +619,10 @@ inline bool writeAll (const juce::File& folder)
     if (! folder.createDirectory())
         return false;
     bool ok = true;
-    for (const auto& spec : imageTable())
+    for (const auto& item : imageTable())
     {
-        const auto png = encodePng (drawImage (spec));
-        ok = pngHeaderMatches (png, spec) && folder.getChildFile (spec.file).replaceWithData (png.getData(), png.getSize()) && ok;
+        const auto png = encodePng (drawImage (item));
+        ok = pngHeaderMatches (png, item) && folder.getChildFile (item.file).replaceWithData (png.getData(), png.getSize()) && ok;
     }
     return ok;
 }
