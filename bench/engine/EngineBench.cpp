@@ -2,6 +2,7 @@
 // stereo frame ("per_frame"). The whole-block loops run the engine's part of a plug-in block.
 
 #include "../../tests/engine/BlockLoop.h"
+#include "BenchSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,20 +26,7 @@ void noDenormals()
 #endif
 }
 
-std::vector<float> signal(uint32_t seed, float amp)
-{
-    std::vector<float> s(kBlock * 64);
-    for (auto& v : s)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = amp * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-    }
-    // A hit every 0.3 s or so keeps the triggers busy.
-    for (size_t i = 0; i < s.size(); i += 14000)
-        for (size_t k = 0; k < 64 && i + k < s.size(); ++k)
-            s[i + k] = (k / 4) % 2 ? 0.9f : -0.9f;
-    return s;
-}
+std::vector<float> signal(uint32_t seed, float amp) { return bench::signal(seed, amp, kBlock * 64); }
 
 void perFrame(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 // Only runBlocks() is meant to be collected: --toggle-collect='*runBlocks*'.
 
 #include "../../../tests/engine/BlockLoop.h"
+#include "../BenchSignal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,20 +18,6 @@
 namespace
 {
 constexpr int kBlock = 512;
-
-std::vector<float> signal(uint32_t seed, float amp, size_t size)
-{
-    std::vector<float> s(size);
-    for (auto& v : s)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = amp * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-    }
-    for (size_t i = 0; i < s.size(); i += 14000)
-        for (size_t k = 0; k < 64 && i + k < s.size(); ++k)
-            s[i + k] = (k / 4) % 2 ? 0.9f : -0.9f;
-    return s;
-}
 
 __attribute__((noinline)) float runBlocks(ob::Engine& e, const ob::Params& P, const std::vector<float>& a,
                                           const std::vector<float>* b, int blocks, float* l, float* r)
@@ -56,7 +43,7 @@ int main(int argc, char** argv)
     const int blocks = argc > 2 ? std::atoi(argv[2]) : 200;
     ob::Engine e;
     e.prepare(48000.0, kBlock);
-    const auto a = signal(6, 0.3f, kBlock * 64), b = signal(7, 0.3f, kBlock * 64);
+    const auto a = bench::signal(6, 0.3f, kBlock * 64), b = bench::signal(7, 0.3f, kBlock * 64);
     std::vector<float> l(kBlock), r(kBlock);
     const ob::Params P = heavy ? obtest::heavyParams() : obtest::defaultParams();
     const float sink = runBlocks(e, P, a, heavy ? &b : nullptr, blocks, l.data(), r.data());
