@@ -9,8 +9,10 @@ set_target_properties(gyrel_engine PROPERTIES LINKER_LANGUAGE CXX)
 gyrel_warnings(gyrel_engine)
 # Lets branch-free selects in the sample loops vectorise; changes no result, only the
 # assumption that floating-point exceptions are never trapped (they are masked in audio code).
+# No implicit fused multiply-adds: the wide kernels ask for them where they are harmless, and
+# a build for a newer CPU must not round the float formulas differently.
 if(NOT MSVC)
-    target_compile_options(gyrel_engine PRIVATE -fno-trapping-math)
+    target_compile_options(gyrel_engine PRIVATE -fno-trapping-math -ffp-contract=off)
 endif()
 
 file(GLOB GYREL_ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)

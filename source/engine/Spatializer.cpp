@@ -2,6 +2,7 @@
 
 #include "engine/Dsp.h"
 #include "engine/FastMath.h"
+#include "engine/Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,11 @@ inline int writeLine(float* line, int size, int w, const float* src, int n) noex
 // plain formula's order of operations.
 inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
 {
+    if (wide::available())
+    {
+        wide::panGains(a, n, gL, gR);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         const float v = a[i];

@@ -1,0 +1,182 @@
+#include "engine/Wide.h"
+
+#include "engine/FastMath.h"
+
+#include <algorithm>
+
+#if OB_WIDE_KERNELS
+#include <immintrin.h>
+#endif
+
+namespace ob::wide
+{
+
+#if OB_WIDE_KERNELS
+
+namespace
+{
+const bool kAvailable = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
+#define OB_WIDE __attribute__((target("avx2,fma")))
+
+// sin(2 pi frac(v)) for four phases: the exact wrap and fold of fastmath::sinZeroToTwoPi, then
+// its Taylor polynomial with fused steps.
+OB_WIDE inline __m256d sinTurnOfFrac4(__m256d v) noexcept
+{
+    const __m256d magic = _mm256_set1_pd(6755399441055744.0);
+    const __m256d r = _mm256_sub_pd(_mm256_add_pd(v, magic), magic);
+    const __m256d up = _mm256_cmp_pd(r, v, _CMP_GT_OQ);
+    const __m256d t = _mm256_sub_pd(v, _mm256_sub_pd(r, _mm256_and_pd(up, _mm256_set1_pd(1.0))));
+
+    const __m256d x = _mm256_mul_pd(_mm256_set1_pd(6.283185307179586), t);
+    const __m256d past = _mm256_cmp_pd(x, _mm256_set1_pd(fastmath::kHalfPi), _CMP_GT_OQ);
+    const __m256d last = _mm256_cmp_pd(x, _mm256_set1_pd(3.0 * fastmath::kHalfPi), _CMP_GT_OQ);
+    const __m256d middle = _mm256_andnot_pd(last, past);
+    const __m256d folded = _mm256_xor_pd(x, _mm256_and_pd(middle, _mm256_set1_pd(-0.0)));
+    const __m256d hi = _mm256_or_pd(_mm256_and_pd(middle, _mm256_set1_pd(fastmath::kPiHi)),
+                                    _mm256_and_pd(last, _mm256_set1_pd(-2.0 * fastmath::kPiHi)));
+    const __m256d lo = _mm256_or_pd(_mm256_and_pd(middle, _mm256_set1_pd(fastmath::kPiLo)),
+                                    _mm256_and_pd(last, _mm256_set1_pd(-2.0 * fastmath::kPiLo)));
+    const __m256d y = _mm256_add_pd(_mm256_add_pd(folded, hi), lo);
+
+    const __m256d z = _mm256_mul_pd(y, y);
+    __m256d p = _mm256_set1_pd(1.9572941063391263e-20);
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-8.2206352466243295e-18));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(2.8114572543455206e-15));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-7.6471637318198164e-13));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(1.6059043836821613e-10));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-2.5052108385441720e-08));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(2.7557319223985893e-06));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-1.9841269841269841e-04));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(8.3333333333333332e-03));
+    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-1.6666666666666666e-01));
+    return _mm256_fmadd_pd(_mm256_mul_pd(y, z), p, y);
+}
+
+template <Wrap W>
+OB_WIDE inline __m256d wrapped(__m256d h) noexcept
+{
+    if constexpr (W == Wrap::quarter)
+        return _mm256_add_pd(h, _mm256_set1_pd(0.25));
+    else if constexpr (W == Wrap::twice)
+        return _mm256_mul_pd(_mm256_set1_pd(2.0), h);
+    else
+        return h;
+}
+
+template <Wrap W>
+OB_WIDE void sineTurnsWide(const double* h, int n, float* out, float sign) noexcept
+{
+    const __m128 signs = _mm_set1_ps(sign);
+    int i = 0;
+    // Two vectors per step keep both FMA pipes busy through the polynomial's chain.
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256d a = sinTurnOfFrac4(wrapped<W>(_mm256_loadu_pd(h + i)));
+        const __m256d b = sinTurnOfFrac4(wrapped<W>(_mm256_loadu_pd(h + i + 4)));
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm256_cvtpd_ps(a), signs));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm256_cvtpd_ps(b), signs));
+    }
+    for (; i < n; i += 4)
+    {
+        // The last few through a padded copy, so every sample takes the same arithmetic.
+        alignas(32) double in[4] = { 0.0, 0.0, 0.0, 0.0 };
+        alignas(16) float res[4];
+        const int len = std::min(4, n - i);
+        std::copy_n(h + i, len, in);
+        _mm_store_ps(res, _mm_mul_ps(_mm256_cvtpd_ps(sinTurnOfFrac4(wrapped<W>(_mm256_load_pd(in)))), signs));
+        std::copy_n(res, len, out + i);
+    }
+}
+
+// sin and cos of four float angles in [0, pi/2] as fastmath::sinCosQuarter forms them.
+OB_WIDE inline void sinCosQuarter4(__m128 theta, __m128& s, __m128& c) noexcept
+{
+    const __m256d u = _mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(theta), _mm256_set1_pd(0.78539816339744828)),
+                                    _mm256_set1_pd(3.061616997868383e-17));
+    const __m256d z = _mm256_mul_pd(u, u);
+    __m256d sp = _mm256_set1_pd(-7.6471637318198164e-13);
+    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(1.6059043836821613e-10));
+    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(-2.5052108385441720e-08));
+    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(2.7557319223985893e-06));
+    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(-1.9841269841269841e-04));
+    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(8.3333333333333332e-03));
+    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(-1.6666666666666666e-01));
+    const __m256d sinU = _mm256_fmadd_pd(_mm256_mul_pd(u, z), sp, u);
+    __m256d cp = _mm256_set1_pd(4.7794773323873853e-14);
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-1.1470745597729725e-11));
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(2.0876756987868099e-09));
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-2.7557319223985888e-07));
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(2.4801587301587302e-05));
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-1.3888888888888889e-03));
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(4.1666666666666664e-02));
+    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-0.5));
+    const __m256d cosU = _mm256_fmadd_pd(z, cp, _mm256_set1_pd(1.0));
+    const __m256d invSqrt2 = _mm256_set1_pd(0.70710678118654757);
+    s = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(cosU, sinU), invSqrt2));
+    c = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(cosU, sinU), invSqrt2));
+}
+
+// The pan angle, in float exactly as the spatializer's formula has it (no fused steps here).
+OB_WIDE inline __m128 panAngle4(__m128 v) noexcept
+{
+    const __m128 inside = _mm_mul_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_min_ps(v, _mm_set1_ps(1.0f)), _mm_set1_ps(0.9f)), _mm_set1_ps(1.0f)),
+        _mm_set1_ps(0.7853982f));
+    const __m128 beyond = _mm_cmplt_ps(v, _mm_set1_ps(-1.0f));
+    return _mm_blendv_ps(inside, _mm_set1_ps(0.07853984f), beyond);
+}
+
+OB_WIDE void panGainsWide(const float* a, int n, float* gL, float* gR) noexcept
+{
+    const __m128 root2 = _mm_set1_ps(1.4142135f);
+    for (int i = 0; i < n; i += 4)
+    {
+        alignas(16) float in[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        const int len = std::min(4, n - i);
+        const bool whole = len == 4;
+        if (!whole)
+            std::copy_n(a + i, len, in);
+        __m128 s, c;
+        sinCosQuarter4(panAngle4(whole ? _mm_loadu_ps(a + i) : _mm_load_ps(in)), s, c);
+        const __m128 l = _mm_mul_ps(root2, c), r = _mm_mul_ps(root2, s);
+        if (whole)
+        {
+            _mm_storeu_ps(gL + i, l);
+            _mm_storeu_ps(gR + i, r);
+        }
+        else
+        {
+            alignas(16) float lo[4], ro[4];
+            _mm_store_ps(lo, l);
+            _mm_store_ps(ro, r);
+            std::copy_n(lo, len, gL + i);
+            std::copy_n(ro, len, gR + i);
+        }
+    }
+}
+} // namespace
+
+bool available() noexcept { return kAvailable; }
+
+void sineTurns(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
+{
+    switch (wrap)
+    {
+        case Wrap::quarter: sineTurnsWide<Wrap::quarter>(h, n, out, sign); break;
+        case Wrap::twice: sineTurnsWide<Wrap::twice>(h, n, out, sign); break;
+        default: sineTurnsWide<Wrap::same>(h, n, out, sign); break;
+    }
+}
+
+void panGains(const float* a, int n, float* gL, float* gR) noexcept { panGainsWide(a, n, gL, gR); }
+
+#else
+
+bool available() noexcept { return false; }
+void sineTurns(const double*, int, float*, float, Wrap) noexcept {}
+void panGains(const float*, int, float*, float*) noexcept {}
+
+#endif
+
+} // namespace ob::wide
