@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define GYREL_SSE2 1
+#else
+    #define GYREL_SSE2 0
+#endif
+
 GyrelProcessor::GyrelProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
@@ -115,12 +122,160 @@ void GyrelProcessor::releaseResources() {}
 
 namespace
 {
+float levelDb(float peak)
+{
+    return peak > 0.0f ? juce::jmax(20.0f * std::log10(peak), -100.0f) : -100.0f;
+}
+
 float peakDb(const juce::AudioBuffer<float>& buffer, int channels, int n)
 {
     float peak = 0.0f;
     for (int ch = 0; ch < channels; ++ch)
         peak = juce::jmax(peak, buffer.getMagnitude(ch, 0, n));
-    return peak > 0.0f ? juce::jmax(20.0f * std::log10(peak), -100.0f) : -100.0f;
+    return levelDb(peak);
+}
+
+// Copies src to dst and returns the largest magnitude, in one pass.
+float copyWithPeak(const float* src, float* dst, int n) noexcept
+{
+    int i = 0;
+    float peak = 0.0f;
+#if GYREL_SSE2
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 pa = _mm_setzero_ps(), pb = _mm_setzero_ps(); // two chains: max has a long latency
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128 a = _mm_loadu_ps(src + i);
+        const __m128 b = _mm_loadu_ps(src + i + 4);
+        _mm_storeu_ps(dst + i, a);
+        _mm_storeu_ps(dst + i + 4, b);
+        pa = _mm_max_ps(pa, _mm_and_ps(a, absMask));
+        pb = _mm_max_ps(pb, _mm_and_ps(b, absMask));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_max_ps(pa, pb));
+    peak = juce::jmax(juce::jmax(lanes[0], lanes[1]), juce::jmax(lanes[2], lanes[3]));
+#endif
+    for (; i < n; ++i)
+    {
+        dst[i] = src[i];
+        peak = juce::jmax(peak, std::abs(src[i]));
+    }
+    return peak;
+}
+
+// What a pass over the block does with its two stereo signals, dry (before the input gain) and
+// wet (the engine's sum). The constants are those of settled smoothers.
+struct Stage
+{
+    float mix = 1.0f;     // wet = wet * mix + dry * (1 - mix)
+    float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
+    float match = 1.0f;
+    float output = 1.0f;
+};
+
+struct PassResult
+{
+    double sumDry = 0.0; // squares of both dry channels, in double
+    double sumWet = 0.0; // squares of both wet channels after the mix
+    float peak = 0.0f;   // largest magnitude written to out
+};
+
+// One pass over n frames. Mix: apply the dry/wet mix (written back to wet unless Final).
+// Measure: accumulate the gain-match sums. Final: write the final stage to out and track its peak.
+// The double sums use several partial accumulators so the additions do not wait on each other.
+template <bool Mix, bool Measure, bool Final>
+PassResult blockPass(const float* const* dry, float* const* wet, float* const* out, int n, const Stage& s) noexcept
+{
+    PassResult r;
+    const float keep = 1.0f - s.mix;
+    const float through = 1.0f - s.compare;
+    int i = 0;
+#if GYREL_SSE2
+    const __m128 vMix = _mm_set1_ps(s.mix), vKeep = _mm_set1_ps(keep);
+    const __m128 vThrough = _mm_set1_ps(through), vMatch = _mm_set1_ps(s.match);
+    const __m128 vCompare = _mm_set1_ps(s.compare), vOutput = _mm_set1_ps(s.output);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128d accDry[4] = { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
+    __m128d accWet[4] = { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
+    __m128 peak[2] = { _mm_setzero_ps(), _mm_setzero_ps() };
+    for (; i + 4 <= n; i += 4)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const __m128 d = _mm_loadu_ps(dry[ch] + i);
+            __m128 w = _mm_loadu_ps(wet[ch] + i);
+            if constexpr (Mix)
+                w = _mm_add_ps(_mm_mul_ps(w, vMix), _mm_mul_ps(d, vKeep));
+            if constexpr (Measure)
+            {
+                const __m128d dLo = _mm_cvtps_pd(d), dHi = _mm_cvtps_pd(_mm_movehl_ps(d, d));
+                const __m128d wLo = _mm_cvtps_pd(w), wHi = _mm_cvtps_pd(_mm_movehl_ps(w, w));
+                accDry[2 * ch] = _mm_add_pd(accDry[2 * ch], _mm_mul_pd(dLo, dLo));
+                accDry[2 * ch + 1] = _mm_add_pd(accDry[2 * ch + 1], _mm_mul_pd(dHi, dHi));
+                accWet[2 * ch] = _mm_add_pd(accWet[2 * ch], _mm_mul_pd(wLo, wLo));
+                accWet[2 * ch + 1] = _mm_add_pd(accWet[2 * ch + 1], _mm_mul_pd(wHi, wHi));
+            }
+            if constexpr (Final)
+            {
+                const __m128 o = _mm_mul_ps(
+                    _mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), vMatch), _mm_mul_ps(vCompare, d)), vOutput);
+                _mm_storeu_ps(out[ch] + i, o);
+                peak[ch] = _mm_max_ps(peak[ch], _mm_and_ps(o, absMask));
+            }
+            else if constexpr (Mix)
+                _mm_storeu_ps(wet[ch] + i, w);
+        }
+    }
+    if constexpr (Measure)
+    {
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, _mm_add_pd(_mm_add_pd(accDry[0], accDry[1]), _mm_add_pd(accDry[2], accDry[3])));
+        r.sumDry = lanes[0] + lanes[1];
+        _mm_store_pd(lanes, _mm_add_pd(_mm_add_pd(accWet[0], accWet[1]), _mm_add_pd(accWet[2], accWet[3])));
+        r.sumWet = lanes[0] + lanes[1];
+    }
+    if constexpr (Final)
+    {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, _mm_max_ps(peak[0], peak[1]));
+        r.peak = juce::jmax(juce::jmax(lanes[0], lanes[1]), juce::jmax(lanes[2], lanes[3]));
+    }
+#endif
+    double sumDry[2] = { 0.0, 0.0 }, sumWet[2] = { 0.0, 0.0 };
+    for (; i < n; ++i)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float d = dry[ch][i];
+            float w = wet[ch][i];
+            if constexpr (Mix)
+                w = w * s.mix + d * keep;
+            if constexpr (Measure)
+            {
+                sumDry[ch] += (double) d * (double) d;
+                sumWet[ch] += (double) w * (double) w;
+            }
+            if constexpr (Final)
+            {
+                const float o = (through * w * s.match + s.compare * d) * s.output;
+                out[ch][i] = o;
+                r.peak = juce::jmax(r.peak, std::abs(o));
+            }
+            else if constexpr (Mix)
+                wet[ch][i] = w;
+        }
+    }
+    r.sumDry += sumDry[0] + sumDry[1];
+    r.sumWet += sumWet[0] + sumWet[1];
+    return r;
+}
+
+template <bool Measure, bool Final>
+PassResult mixedPass(bool mix, const float* const* dry, float* const* wet, float* const* out, int n, const Stage& s) noexcept
+{
+    // A settled mix of exactly 1 leaves every wet sample as it is.
+    return mix ? blockPass<true, Measure, Final>(dry, wet, out, n, s) : blockPass<false, Measure, Final>(dry, wet, out, n, s);
 }
 } // namespace
 
@@ -142,10 +297,20 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         engine.resize(n);
     }
 
+    // Dry copy and input meter in one pass; a mono input feeds both dry channels.
     const int c = juce::jmin(numIn, 2);
-    dryBuffer.copyFrom(0, 0, buffer, 0, 0, n);
-    dryBuffer.copyFrom(1, 0, buffer, c - 1, 0, n);
-    inputDb.exchange(buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, c, n));
+    if (buffer.hasBeenCleared())
+    {
+        dryBuffer.clear(0, 0, n);
+        dryBuffer.clear(1, 0, n);
+        inputDb.exchange(-100.0f);
+    }
+    else
+    {
+        const float peakL = copyWithPeak(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
+        const float peakR = copyWithPeak(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+        inputDb.exchange(levelDb(juce::jmax(peakL, peakR)));
+    }
 
     double bpm = 120.0;
     bool positionLock = false;
@@ -193,8 +358,34 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     const float* dry[2] = { dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1) };
     float* wet[2] = { wetL, wetR };
 
+    // Every target of the block is known up front except the gain match's, which needs the
+    // block's sums when it is on (off, its target is 1).
+    const bool gainMatchOn = raw.gainMatch->load(std::memory_order_relaxed) > 0.5f;
     wetMix.setTargetValue(P.mix);
-    if (wetMix.isSmoothing())
+    if (! gainMatchOn)
+        matchGain.setTargetValue(1.0f);
+    compareMix.setTargetValue(raw.compare->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
+    outputGain.setTargetValue(dbToGainOrSilence(raw.output->load(std::memory_order_relaxed)));
+
+    const bool mixSettled = ! wetMix.isSmoothing();
+    const bool stageSettled = ! compareMix.isSmoothing() && ! outputGain.isSmoothing();
+    const bool direct = numOut >= 2; // the final stage can write straight into the host's buffer
+    float* out[2] = { direct ? buffer.getWritePointer(0) : nullptr, direct ? buffer.getWritePointer(1) : nullptr };
+    Stage stage { wetMix.getTargetValue(), compareMix.getTargetValue(), matchGain.getTargetValue(),
+                  outputGain.getTargetValue() };
+    const bool mixing = stage.mix != 1.0f;
+
+    PassResult measured;
+    bool written = false;
+    if (direct && mixSettled && stageSettled && ! gainMatchOn && ! matchGain.isSmoothing())
+    {
+        // Everything settled: mix, sums, final stage, output and its meter in one pass.
+        measured = mixedPass<true, true>(mixing, dry, wet, out, n, stage);
+        written = true;
+    }
+    else if (mixSettled)
+        measured = mixedPass<true, false>(mixing, dry, wet, nullptr, n, stage);
+    else
     {
         for (int i = 0; i < n; ++i)
         {
@@ -202,60 +393,52 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
             for (int ch = 0; ch < 2; ++ch)
                 wet[ch][i] = wet[ch][i] * m + dry[ch][i] * (1.0f - m);
         }
-    }
-    else if (const float m = wetMix.getTargetValue(); m != 1.0f) // fully wet leaves every sample as it is
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                wet[ch][i] = wet[ch][i] * m + dry[ch][i] * (1.0f - m);
+        measured = blockPass<false, true, false>(dry, wet, nullptr, n, stage);
     }
 
     // Gain match: two-second mean-square averages that hold still while the input is silent.
-    const bool gainMatchOn = raw.gainMatch->load(std::memory_order_relaxed) > 0.5f;
     {
-        double sumDry = 0.0, sumWet = 0.0;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-            {
-                sumDry += (double) dry[ch][i] * (double) dry[ch][i];
-                sumWet += (double) wet[ch][i] * (double) wet[ch][i];
-            }
-        const double ed = sumDry / (2.0 * n);
-        const double ew = sumWet / (2.0 * n);
+        const double ed = measured.sumDry / (2.0 * n);
+        const double ew = measured.sumWet / (2.0 * n);
         if (ed > 1e-7)
         {
             const double q = std::pow(powerCoef, (double) n);
             dryPower = ed + (dryPower - ed) * q;
             wetPower = ew + (wetPower - ew) * q;
         }
-        float target = 1.0f;
-        if (gainMatchOn && dryPower > 1e-7 && wetPower > 1e-9)
-            target = juce::jlimit(0.0630957f, 15.848933f, (float) std::sqrt(dryPower / wetPower));
-        matchGain.setTargetValue(target);
-    }
-
-    compareMix.setTargetValue(raw.compare->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
-    outputGain.setTargetValue(dbToGainOrSilence(raw.output->load(std::memory_order_relaxed)));
-    if (matchGain.isSmoothing() || compareMix.isSmoothing() || outputGain.isSmoothing())
-    {
-        for (int i = 0; i < n; ++i)
+        if (gainMatchOn)
         {
-            const float gm = matchGain.getNextValue();
-            const float cm = compareMix.getNextValue();
-            const float og = outputGain.getNextValue();
-            for (int ch = 0; ch < 2; ++ch)
-                wet[ch][i] = ((1.0f - cm) * wet[ch][i] * gm + cm * dry[ch][i]) * og;
+            float target = 1.0f;
+            if (dryPower > 1e-7 && wetPower > 1e-9)
+                target = juce::jlimit(0.0630957f, 15.848933f, (float) std::sqrt(dryPower / wetPower));
+            matchGain.setTargetValue(target);
         }
     }
-    else
+
+    if (! written)
     {
-        // Settled gains: the same formula with constants, which the compiler can vectorise.
-        const float gm = matchGain.getTargetValue();
-        const float cm = compareMix.getTargetValue();
-        const float og = outputGain.getTargetValue();
-        for (int ch = 0; ch < 2; ++ch)
+        if (matchGain.isSmoothing() || ! stageSettled)
+        {
             for (int i = 0; i < n; ++i)
-                wet[ch][i] = ((1.0f - cm) * wet[ch][i] * gm + cm * dry[ch][i]) * og;
+            {
+                const float gm = matchGain.getNextValue();
+                const float cm = compareMix.getNextValue();
+                const float og = outputGain.getNextValue();
+                for (int ch = 0; ch < 2; ++ch)
+                    wet[ch][i] = ((1.0f - cm) * wet[ch][i] * gm + cm * dry[ch][i]) * og;
+            }
+        }
+        else
+        {
+            stage.match = matchGain.getTargetValue();
+            if (direct)
+            {
+                measured.peak = blockPass<false, false, true>(dry, wet, out, n, stage).peak;
+                written = true;
+            }
+            else
+                blockPass<false, false, true>(dry, wet, wet, n, stage);
+        }
     }
 
     if (! gainMatchOn)
@@ -266,13 +449,21 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         matchDb.exchange(g > 0.0f ? juce::jmax(20.0f * std::log10(g), -100.0f) : -100.0f);
     }
 
-    if (numOut >= 1)
-        buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
-    if (numOut >= 2)
-        buffer.copyFrom(1, 0, wetBuffer, 1, 0, n);
+    if (! written)
+    {
+        if (numOut >= 1)
+            buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
+        if (numOut >= 2)
+            buffer.copyFrom(1, 0, wetBuffer, 1, 0, n);
+    }
     for (int ch = 2; ch < numOut; ++ch)
         buffer.clear(ch, 0, n);
 
-    const int outChannels = juce::jmin(numOut, 2);
-    outputDb.exchange(outChannels == 0 || buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, outChannels, n));
+    if (written)
+        outputDb.exchange(levelDb(measured.peak));
+    else
+    {
+        const int outChannels = juce::jmin(numOut, 2);
+        outputDb.exchange(outChannels == 0 || buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, outChannels, n));
+    }
 }
