@@ -286,6 +286,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     const float levelCoefs[2] = { levelRelease, levelAttack };
 
     double hs[kChunk], ds[kChunk];
+    float targetX[2][kChunk], targetY[2][kChunk]; // smoothing targets of this chunk and the previous one
+    int current = 0, prevLen = 0;
+    float xst = xState, yst = yState;
+    const float xc = xCoef, yc = yCoef;
     float amps[kChunk], pxs[kChunk], pys[kChunk], hitEnvs[kChunk], levels[kChunk];
 
     Biquad hp = trigHp;
@@ -298,9 +302,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         const int len = std::min(kChunk, n - start);
         const float* src = in + start;
 
-        // Detector, envelopes and phase: the sample-by-sample part.
-        for (int i = 0; i < len; ++i)
-        {
+        // Detector, envelopes and phase: the sample-by-sample part. The previous chunk's
+        // smoothing rides along in the same loop: its chains are independent of the detector's,
+        // so the core runs both in the time the longer one takes.
+        const auto detect = [&](int i) noexcept {
             if constexpr (Detector == kDetectReplay)
             {
                 fe = trace.fast[start + i];
@@ -375,6 +380,32 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 ph += dphase;
                 ds[i] = ph + ex;
             }
+        };
+        const float* pX = targetX[1 - current];
+        const float* pY = targetY[1 - current];
+        float* xo = xs + start - prevLen;
+        float* yo = ys + start - prevLen;
+        const auto smooth = [&](int i) noexcept {
+            xst = (xst - pX[i]) * xc + pX[i];
+            yst = (yst - pY[i]) * yc + pY[i];
+            xo[i] = xst;
+            yo[i] = yst;
+        };
+        if (prevLen == 0)
+        {
+            for (int i = 0; i < len; ++i)
+                detect(i);
+        }
+        else
+        {
+            // Every chunk but the last is whole, so the previous one is at least as long.
+            for (int i = 0; i < len; ++i)
+            {
+                detect(i);
+                smooth(i);
+            }
+            for (int i = len; i < prevLen; ++i)
+                smooth(i);
         }
 
         // Where along the path, and how far out, by mode.
@@ -448,28 +479,35 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             }
         }
 
-        // Scaled and placed (vectorised), then smoothed sample by sample.
+        // Scaled and placed (vectorised); smoothed with the next chunk's detector pass.
         const float cx = p.center, cy = p.front_back;
+        float* tX = targetX[current];
+        float* tY = targetY[current];
         for (int i = 0; i < len; ++i)
         {
             const float m = amps[i];
-            pxs[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
-            pys[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
+            tX[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
+            tY[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
         }
-        float xst = xState, yst = yState;
-        const float xc = xCoef, yc = yCoef;
-        float* xo = xs + start;
-        float* yo = ys + start;
-        for (int i = 0; i < len; ++i)
+        prevLen = len;
+        current = 1 - current;
+    }
+    {
+        const float* pX = targetX[1 - current];
+        const float* pY = targetY[1 - current];
+        float* xo = xs + n - prevLen;
+        float* yo = ys + n - prevLen;
+        for (int i = 0; i < prevLen; ++i)
         {
-            xst = (xst - pxs[i]) * xc + pxs[i];
-            yst = (yst - pys[i]) * yc + pys[i];
+            xst = (xst - pX[i]) * xc + pX[i];
+            yst = (yst - pY[i]) * yc + pY[i];
             xo[i] = xst;
             yo[i] = yst;
         }
-        xState = xst;
-        yState = yst;
     }
+    xState = xst;
+    yState = yst;
+
 
     trigHp = hp;
     fastEnv = fe;
