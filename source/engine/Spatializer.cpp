@@ -17,6 +17,12 @@ namespace ob
 namespace
 {
 constexpr int kChunk = 64;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define OB_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define OB_ALWAYS_INLINE
+#endif
 // Samples past the end of each delay line that mirror its first ones, so the four taps of a
 // read are always contiguous.
 constexpr int kGuard = 4;
@@ -152,25 +158,38 @@ void Spatializer::prepare(double newSampleRate)
     tailPending = false;
 }
 
-template <bool Stereo, bool Settled, bool Write>
-void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
-                         const PannerParams& p, float* outL, float* outR) noexcept
+namespace
 {
-    const auto spms = static_cast<float>(0.001 * sampleRate);
-    const auto itd = static_cast<float>(0.00066 * sampleRate);
+template <bool Wide>
+inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+{
+    if constexpr (Wide)
+        wide::cubicReads(buf, base, t, len, out);
+    else
+        readChunk(buf, base, t, len, out);
+}
+
+// One block of one panner. Inlined into a plain and (on x86) an AVX2 copy of itself; its
+// chunk passes vectorise to the width the copy allows, with the same arithmetic in every lane.
+template <bool Stereo, bool Settled, bool Write, bool Wide>
+OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
+                                         const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
+{
+    const auto spms = static_cast<float>(0.001 * s.sampleRate);
+    const auto itd = static_cast<float>(0.00066 * s.sampleRate);
     const float distSpan = 12.0f * spms;
     const float roomL = 7.3f * spms;
     const float roomR = 10.9f * spms;
     const float gb = Stereo ? 0.5f : 1.0f;
     const float po = Stereo ? -0.22f : 0.0f;
 
-    float* line0 = delayLine[0].data();
-    float* line1 = Stereo ? delayLine[1].data() : nullptr;
-    const int size = lineSize;
-    const int mask = lineMask;
-    int w = writePos;
-    float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    float shadeL = shade[0], shadeR = shade[1];
+    float* line0 = s.delayLine[0].data();
+    float* line1 = Stereo ? s.delayLine[1].data() : nullptr;
+    const int size = s.lineSize;
+    const int mask = s.lineMask;
+    int w = s.writePos;
+    float pre = s.predelaySmoothed, mod = s.modDelaySmoothed, dist = s.distanceSmoothed;
+    float shadeL = s.shade[0], shadeR = s.shade[1];
 
     // Terms that only change with the smoothed values; fixed for the block once they rest.
     const float preTermC = pre * spms + 2.5f, modTermC = mod * spms, distTermC = dist * distSpan;
@@ -200,9 +219,9 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
         {
             for (int i = 0; i < len; ++i)
             {
-                pre = (pre - p.predelay) * predelayCoef + p.predelay;
-                mod = (mod - p.mod_delay) * modDelayCoef + p.mod_delay;
-                dist = (dist - p.distance) * distanceCoef + p.distance;
+                pre = (pre - p.predelay) * s.predelayCoef + p.predelay;
+                mod = (mod - p.mod_delay) * s.modDelayCoef + p.mod_delay;
+                dist = (dist - p.distance) * s.distanceCoef + p.distance;
                 preT[i] = pre;
                 modT[i] = mod;
                 dT[i] = dist;
@@ -311,7 +330,7 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
 
         // Channel 0, then channel 1 on the same indices.
         for (int r = 0; r < reads; ++r)
-            readChunk(line0, bases[r], ts[r], len4, rd[r]);
+            readCubic<Wide>(line0, bases[r], ts[r], len4, rd[r]);
         for (int i = 0; i < len; ++i)
         {
             float vL = rd[0][i], vR = rd[1][i];
@@ -326,7 +345,7 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
         if (Stereo)
         {
             for (int r = 0; r < reads; ++r)
-                readChunk(line1, bases[r], ts[r], len4, rd[r]);
+                readCubic<Wide>(line1, bases[r], ts[r], len4, rd[r]);
             for (int i = 0; i < len; ++i)
             {
                 float uL = rd[0][i], uR = rd[1][i];
@@ -347,8 +366,8 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
             for (int i = 0; i < len; ++i)
             {
                 const float accL = accLs[i], accR = accRs[i];
-                shadeL = (shadeL - accL) * shadeCoef + accL;
-                shadeR = (shadeR - accR) * shadeCoef + accR;
+                shadeL = (shadeL - accL) * s.shadeCoef + accL;
+                shadeR = (shadeR - accR) * s.shadeCoef + accR;
                 oL[i] += accL + mixLs[i] * (shadeL - accL);
                 oR[i] += accR + mixRs[i] * (shadeR - accR);
             }
@@ -357,19 +376,52 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
         {
             for (int i = 0; i < len; ++i)
             {
-                shadeL = (shadeL - accLs[i]) * shadeCoef + accLs[i];
-                shadeR = (shadeR - accRs[i]) * shadeCoef + accRs[i];
+                shadeL = (shadeL - accLs[i]) * s.shadeCoef + accLs[i];
+                shadeR = (shadeR - accRs[i]) * s.shadeCoef + accRs[i];
             }
         }
         w = (w + len) & mask;
     }
 
-    writePos = w;
-    predelaySmoothed = pre;
-    modDelaySmoothed = mod;
-    distanceSmoothed = dist;
-    shade[0] = shadeL;
-    shade[1] = shadeR;
+    s.writePos = w;
+    s.predelaySmoothed = pre;
+    s.modDelaySmoothed = mod;
+    s.distanceSmoothed = dist;
+    s.shade[0] = shadeL;
+    s.shade[1] = shadeR;
+}
+
+
+template <bool Stereo, bool Settled, bool Write>
+void renderPlain(Spatializer& s, const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                 const PannerParams& p, float* outL, float* outR) noexcept
+{
+    renderBlock<Stereo, Settled, Write, false>(s, in0, in1, n, xs, ys, p, outL, outR);
+}
+
+#if OB_WIDE_KERNELS
+template <bool Stereo, bool Settled, bool Write>
+__attribute__((target("avx2"))) void renderWide(Spatializer& s, const float* in0, const float* in1, int n,
+                                                const float* xs, const float* ys, const PannerParams& p,
+                                                float* outL, float* outR) noexcept
+{
+    renderBlock<Stereo, Settled, Write, true>(s, in0, in1, n, xs, ys, p, outL, outR);
+}
+#endif
+} // namespace
+
+template <bool Stereo, bool Settled, bool Write>
+void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                         const PannerParams& p, float* outL, float* outR) noexcept
+{
+#if OB_WIDE_KERNELS
+    if (wide::available())
+    {
+        renderWide<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
+        return;
+    }
+#endif
+    renderPlain<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
 }
 
 namespace

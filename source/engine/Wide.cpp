@@ -155,6 +155,61 @@ OB_WIDE void panGainsWide(const float* a, int n, float* gL, float* gR) noexcept
         }
     }
 }
+// Lane-wise float arithmetic at either width, so the cubic below is written once.
+OB_WIDE inline __m256 vadd(__m256 a, __m256 b) noexcept { return _mm256_add_ps(a, b); }
+OB_WIDE inline __m256 vsub(__m256 a, __m256 b) noexcept { return _mm256_sub_ps(a, b); }
+OB_WIDE inline __m256 vmul(__m256 a, __m256 b) noexcept { return _mm256_mul_ps(a, b); }
+OB_WIDE inline __m256 vset(__m256, float v) noexcept { return _mm256_set1_ps(v); }
+OB_WIDE inline __m128 vadd(__m128 a, __m128 b) noexcept { return _mm_add_ps(a, b); }
+OB_WIDE inline __m128 vsub(__m128 a, __m128 b) noexcept { return _mm_sub_ps(a, b); }
+OB_WIDE inline __m128 vmul(__m128 a, __m128 b) noexcept { return _mm_mul_ps(a, b); }
+OB_WIDE inline __m128 vset(__m128, float v) noexcept { return _mm_set1_ps(v); }
+
+// The Catmull-Rom cubic in the spatializer's order of operations, lane by lane.
+template <typename V>
+OB_WIDE inline V cubic(V sm1, V s0, V s1, V s2, V t) noexcept
+{
+    const V half = vset(t, 0.5f);
+    const V c1 = vmul(half, vsub(s1, sm1));
+    const V c2 = vsub(vadd(vsub(sm1, vmul(vset(t, 2.5f), s0)), vmul(vset(t, 2.0f), s1)), vmul(half, s2));
+    const V c3 = vadd(vmul(half, vsub(s2, sm1)), vmul(vset(t, 1.5f), vsub(s0, s1)));
+    return vadd(vmul(vadd(vmul(vadd(vmul(c3, t), c2), t), c1), t), s0);
+}
+
+// Taps of two samples four apart, one per half.
+OB_WIDE inline __m256 tapRows(const float* buf, int first, int second) noexcept
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(buf + first)), _mm_loadu_ps(buf + second), 1);
+}
+
+OB_WIDE void cubicReadsWide(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= len; i += 8)
+    {
+        // Rows are samples (i ... i+3 in the low half, i+4 ... i+7 in the high half), columns taps.
+        const __m256 a = tapRows(buf, base[i], base[i + 4]);
+        const __m256 b = tapRows(buf, base[i + 1], base[i + 5]);
+        const __m256 c = tapRows(buf, base[i + 2], base[i + 6]);
+        const __m256 d = tapRows(buf, base[i + 3], base[i + 7]);
+        const __m256 ab0 = _mm256_unpacklo_ps(a, b), cd0 = _mm256_unpacklo_ps(c, d);
+        const __m256 ab1 = _mm256_unpackhi_ps(a, b), cd1 = _mm256_unpackhi_ps(c, d);
+        const __m256 sm1 = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 s0 = _mm256_shuffle_ps(ab0, cd0, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 s1 = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 s2 = _mm256_shuffle_ps(ab1, cd1, _MM_SHUFFLE(3, 2, 3, 2));
+        _mm256_storeu_ps(out + i, cubic(sm1, s0, s1, s2, _mm256_loadu_ps(t + i)));
+    }
+    for (; i < len; i += 4)
+    {
+        __m128 sm1 = _mm_loadu_ps(buf + base[i]);
+        __m128 s0 = _mm_loadu_ps(buf + base[i + 1]);
+        __m128 s1 = _mm_loadu_ps(buf + base[i + 2]);
+        __m128 s2 = _mm_loadu_ps(buf + base[i + 3]);
+        _MM_TRANSPOSE4_PS(sm1, s0, s1, s2);
+        _mm_storeu_ps(out + i, cubic(sm1, s0, s1, s2, _mm_loadu_ps(t + i)));
+    }
+}
 } // namespace
 
 bool available() noexcept { return kAvailable; }
@@ -171,11 +226,17 @@ void sineTurns(const double* h, int n, float* out, float sign, Wrap wrap) noexce
 
 void panGains(const float* a, int n, float* gL, float* gR) noexcept { panGainsWide(a, n, gL, gR); }
 
+void cubicReads(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+{
+    cubicReadsWide(buf, base, t, len, out);
+}
+
 #else
 
 bool available() noexcept { return false; }
 void sineTurns(const double*, int, float*, float, Wrap) noexcept {}
 void panGains(const float*, int, float*, float*) noexcept {}
+void cubicReads(const float*, const int*, const float*, int, float*) noexcept {}
 
 #endif
 
