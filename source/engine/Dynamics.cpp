@@ -23,7 +23,7 @@ namespace
 {
 // 20 * log10(0.12) is about -18.4 dB, safely under the knee after float rounding.
 constexpr float kKneeGuard = 0.12f;
-constexpr int kChunk = 256;
+constexpr int kChunk = 64;
 
 // The per-call settings the gain and saturation passes need.
 struct Shape
@@ -161,6 +161,23 @@ float envelopeRun(float e, const float* peaks, float* envs, int len, float attac
 #endif
 }
 
+// The envelope recursion of the next chunk while it runs: the wide passes take perGroup steps
+// of it with each group of four samples they process, so that its chain of latencies runs
+// alongside their work instead of after it; what they leave runs at the end.
+struct Envelope
+{
+    const float* peaks = nullptr;
+    float* envs = nullptr;
+    int pos = 0, end = 0, perGroup = 0;
+    float e = 0.0f, attack = 0.0f, release = 0.0f;
+
+    void finish() noexcept
+    {
+        e = envelopeRun(e, peaks + pos, envs + pos, end - pos, attack, release);
+        pos = end;
+    }
+};
+
 float largest(const float* v, int len) noexcept
 {
     float m = 0.0f;
@@ -192,6 +209,37 @@ OB_AVX2_FN inline __m128 rounded(__m128 v) noexcept
     asm("" : "+x"(v));
     return v;
 }
+
+// The envelope's steps inside a wide pass, the same operations as envelopeRun.
+struct Ahead
+{
+    const float* peaks;
+    float* envs;
+    int pos, end, perGroup;
+    __m128 e, attack, release;
+
+    OB_AVX2_FN explicit Ahead(const Envelope& v) noexcept
+        : peaks(v.peaks), envs(v.envs), pos(v.pos), end(v.end), perGroup(v.perGroup), e(_mm_set_ss(v.e)),
+          attack(_mm_set_ss(v.attack)), release(_mm_set_ss(v.release))
+    {
+    }
+    OB_AVX2_FN void advance() noexcept
+    {
+        const int stop = std::min(pos + perGroup, end);
+        for (; pos < stop; ++pos)
+        {
+            const __m128 peak = _mm_load_ss(peaks + pos);
+            const __m128 c = _mm_blendv_ps(release, attack, _mm_cmplt_ss(e, peak));
+            e = _mm_add_ss(rounded(_mm_mul_ss(_mm_sub_ss(e, peak), c)), peak);
+            _mm_store_ss(envs + pos, e);
+        }
+    }
+    OB_AVX2_FN void save(Envelope& v) const noexcept
+    {
+        v.pos = pos;
+        v.e = _mm_cvtss_f32(e);
+    }
+};
 
 // Polynomial c0 + c1 x + ... in Estrin's form: the terms pair up, so its latency grows with the
 // log of the degree rather than the degree.
@@ -260,12 +308,14 @@ OB_AVX2_FN inline __m256d expWide(__m256d y) noexcept
 // samples in flight.
 
 // 20 log10(env + 1e-9) in place, from a double ln rounded once to float.
-OB_AVX2_FN void levelsAvx2(float* v, int len) noexcept
+OB_AVX2_FN void levelsAvx2(const float* envs, float* v, int len, Envelope& next) noexcept
 {
     const __m256d one = _mm256_set1_pd(1.0);
+    Ahead ahead(next);
     for (int i = 0; i < len; i += 4)
     {
-        const __m128 x = _mm_add_ps(_mm_loadu_ps(v + i), _mm_set1_ps(1e-9f));
+        ahead.advance();
+        const __m128 x = _mm_add_ps(_mm_loadu_ps(envs + i), _mm_set1_ps(1e-9f));
         const __m128i bits = _mm_castps_si128(x);
         const __m128i e = _mm_srai_epi32(_mm_sub_epi32(bits, _mm_set1_epi32(0x3f3504f3)), 23);
         const __m128 m = _mm_castsi128_ps(_mm_sub_epi32(bits, _mm_slli_epi32(e, 23))); // sqrt(1/2) <= m < sqrt(2)
@@ -285,32 +335,38 @@ OB_AVX2_FN void levelsAvx2(float* v, int len) noexcept
         const __m256d lnX = _mm256_fmadd_pd(_mm256_cvtepi32_pd(e), _mm256_set1_pd(0.6931471805599453), lnM);
         _mm_storeu_ps(v + i, _mm256_cvtpd_ps(_mm256_mul_pd(lnX, _mm256_set1_pd(8.6858896380650366)))); // 20 / ln 10
     }
+    ahead.save(next);
 }
 
 // Levels to gains in place: over and the exp as the formulas have them.
-OB_AVX2_FN void gainsAvx2(float* v, int len, const Shape& s) noexcept
+OB_AVX2_FN void gainsAvx2(float* v, int len, const Shape& s, Envelope& next) noexcept
 {
     const __m128 slope = _mm_set1_ps(s.slope), gainScale = _mm_set1_ps(s.gainScale);
+    Ahead ahead(next);
     for (int i = 0; i < len; i += 4)
     {
+        ahead.advance();
         const __m128 level = _mm_loadu_ps(v + i);
         const __m128 above = _mm_cmpgt_ps(level, _mm_set1_ps(-18.0f));
         const __m128 over = _mm_and_ps(above, _mm_mul_ps(_mm_add_ps(level, _mm_set1_ps(18.0f)), slope));
         const __m128 arg = _mm_mul_ps(_mm_mul_ps(gainScale, over), _mm_set1_ps(0.115129254758358f));
         _mm_storeu_ps(v + i, _mm256_cvtpd_ps(expWide(_mm256_cvtps_pd(arg))));
     }
+    ahead.save(next);
 }
 
 // Applies the gains and keeps e^2|k v| - 1 of each result for the saturator (|k v| limited to 20,
 // where tanh is 1 in float long since).
 template <bool gainOn>
 OB_AVX2_FN void gainAndExpAvx2(float* L, float* R, const float* gains, double* eL, double* eR, int len,
-                               const Shape& s) noexcept
+                               const Shape& s, Envelope& next) noexcept
 {
     const __m128 k = _mm_set1_ps(s.k), sign = _mm_set1_ps(-0.0f);
     const __m256d limit = _mm256_set1_pd(20.0);
+    Ahead ahead(next);
     for (int i = 0; i < len; i += 4)
     {
+        ahead.advance();
         __m128 l = _mm_loadu_ps(L + i), r = _mm_loadu_ps(R + i);
         if (gainOn)
         {
@@ -325,17 +381,21 @@ OB_AVX2_FN void gainAndExpAvx2(float* L, float* R, const float* gains, double* e
         _mm256_storeu_pd(eL + i, expMinusOneWide(_mm256_add_pd(al, al)));
         _mm256_storeu_pd(eR + i, expMinusOneWide(_mm256_add_pd(ar, ar)));
     }
+    ahead.save(next);
 }
 
 // tanh(k v) = (e^2|kv| - 1) / (e^2|kv| + 1) with one division for both sides, rounded to float and
 // given the sign of v; then the blend and the trim.
-OB_AVX2_FN void saturateAvx2(float* L, float* R, const double* eL, const double* eR, int len, const Shape& s) noexcept
+OB_AVX2_FN void saturateAvx2(float* L, float* R, const double* eL, const double* eR, int len, const Shape& s,
+                             Envelope& next) noexcept
 {
     const __m128 dirt = _mm_set1_ps(s.dirt), norm = _mm_set1_ps(s.norm), trim = _mm_set1_ps(s.trim);
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m256d two = _mm256_set1_pd(2.0);
+    Ahead ahead(next);
     for (int i = 0; i < len; i += 4)
     {
+        ahead.advance();
         const __m256d el = _mm256_loadu_pd(eL + i), er = _mm256_loadu_pd(eR + i);
         const __m256d dl = _mm256_add_pd(el, two), dr = _mm256_add_pd(er, two);
         const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(dl, dr));
@@ -347,16 +407,19 @@ OB_AVX2_FN void saturateAvx2(float* L, float* R, const double* eL, const double*
         _mm_storeu_ps(L + i, _mm_mul_ps(_mm_add_ps(l, rounded(_mm_mul_ps(dirt, diffL))), trim));
         _mm_storeu_ps(R + i, _mm_mul_ps(_mm_add_ps(r, rounded(_mm_mul_ps(dirt, diffR))), trim));
     }
+    ahead.save(next);
 }
 
 // No saturation: the gain, then the blend with no dirt (+ 0 keeps the sign rule of the full
 // expression) and the trim.
 template <bool gainOn>
-OB_AVX2_FN void trimAvx2(float* L, float* R, const float* gains, int len, const Shape& s) noexcept
+OB_AVX2_FN void trimAvx2(float* L, float* R, const float* gains, int len, const Shape& s, Envelope& next) noexcept
 {
     const __m128 trim = _mm_set1_ps(s.trim), zero = _mm_setzero_ps();
+    Ahead ahead(next);
     for (int i = 0; i < len; i += 4)
     {
+        ahead.advance();
         __m128 l = _mm_loadu_ps(L + i), r = _mm_loadu_ps(R + i);
         if (gainOn)
         {
@@ -367,26 +430,35 @@ OB_AVX2_FN void trimAvx2(float* L, float* R, const float* gains, int len, const 
         _mm_storeu_ps(L + i, _mm_mul_ps(_mm_add_ps(l, zero), trim));
         _mm_storeu_ps(R + i, _mm_mul_ps(_mm_add_ps(r, zero), trim));
     }
+    ahead.save(next);
 }
 
 // len a multiple of 4, at most kChunk.
-void shapeAvx2(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn, bool dirtOn) noexcept
+void shapeAvx2(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn, bool dirtOn,
+               Envelope& next) noexcept
 {
+    const int passes = (gainOn ? 2 : 0) + (dirtOn ? 2 : 1);
+    const int groups = passes * (len / 4);
+    next.perGroup = groups > 0 ? (next.end - next.pos + groups - 1) / groups : 0;
     alignas(32) float gains[kChunk];
     if (gainOn)
     {
-        std::copy_n(envs, len, gains);
-        levelsAvx2(gains, len);
-        gainsAvx2(gains, len, s);
+        levelsAvx2(envs, gains, len, next);
+        gainsAvx2(gains, len, s, next);
     }
     if (dirtOn)
     {
         alignas(32) double eL[kChunk], eR[kChunk];
-        gainOn ? gainAndExpAvx2<true>(L, R, gains, eL, eR, len, s) : gainAndExpAvx2<false>(L, R, gains, eL, eR, len, s);
-        saturateAvx2(L, R, eL, eR, len, s);
+        if (gainOn)
+            gainAndExpAvx2<true>(L, R, gains, eL, eR, len, s, next);
+        else
+            gainAndExpAvx2<false>(L, R, gains, eL, eR, len, s, next);
+        saturateAvx2(L, R, eL, eR, len, s, next);
     }
+    else if (gainOn)
+        trimAvx2<true>(L, R, gains, len, s, next);
     else
-        gainOn ? trimAvx2<true>(L, R, gains, len, s) : trimAvx2<false>(L, R, gains, len, s);
+        trimAvx2<false>(L, R, gains, len, s, next);
 }
 #endif
 
@@ -421,13 +493,15 @@ void shapeBaseline(float* L, float* R, const float* envs, int len, const Shape& 
     }
 }
 
-void shape(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn, bool dirtOn) noexcept
+// Gain and saturation of one chunk; the next chunk's envelope runs along where the CPU allows.
+void shape(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn, bool dirtOn,
+           Envelope& next) noexcept
 {
 #if OB_DYN_AVX2
     if (kHaveAvx2)
     {
         const int wide = len & ~3;
-        shapeAvx2(L, R, envs, wide, s, gainOn, dirtOn);
+        shapeAvx2(L, R, envs, wide, s, gainOn, dirtOn, next);
         shapeScalar(L + wide, R + wide, envs + wide, len - wide, s, gainOn, dirtOn);
         return;
     }
@@ -483,12 +557,9 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
     const bool lpOn = p.dyn_lp < 19900.0f;
     const bool dirtOn = s.dirt != 0.0f;
 
-    // The envelope runs sample by sample; everything after it depends only on the envelope and
-    // the sample, so it runs in vectorised passes.
-    float maxEnv = 0.0f;
-    float envs[kChunk], peaks[kChunk];
-    for (int start = 0; start < n; start += kChunk)
-    {
+    // Filters, drive and peaks of one chunk.
+    float peaks[kChunk];
+    const auto prepareChunk = [&](int start) {
         const int len = std::min(kChunk, n - start);
         float* L = left + start;
         float* R = right + start;
@@ -498,21 +569,42 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
             filterPair<true, false>(hp, lp, L, R, len);
         else if (lpOn)
             filterPair<false, true>(hp, lp, L, R, len);
-
         for (int i = 0; i < len; ++i)
         {
             L[i] *= pre;
             R[i] *= pre;
             peaks[i] = std::max(std::fabs(L[i]), std::fabs(R[i]));
         }
-        env = envelopeRun(env, peaks, envs, len, envAttack, envRelease);
-        const float chunkMax = largest(envs, len);
-        maxEnv = std::max(maxEnv, chunkMax);
+        return len;
+    };
 
+    // The envelope runs sample by sample; everything after it depends only on the envelope and
+    // the sample, so it runs in vectorised passes, during which the next chunk's envelope runs.
+    float envs[2][kChunk];
+    Envelope next;
+    next.attack = envAttack;
+    next.release = envRelease;
+    next.peaks = peaks;
+    env = envelopeRun(env, peaks, envs[0], prepareChunk(0), envAttack, envRelease);
+    float maxEnv = 0.0f;
+    for (int start = 0, c = 0; start < n; start += kChunk, ++c)
+    {
+        const int len = std::min(kChunk, n - start);
+        const float* current = envs[c & 1];
+        next.envs = envs[(c + 1) & 1];
+        next.pos = next.end = 0;
+        next.e = env;
+        if (start + kChunk < n)
+            next.end = prepareChunk(start + kChunk);
+
+        const float chunkMax = largest(current, len);
+        maxEnv = std::max(maxEnv, chunkMax);
         // Below about -18.4 dB no sample can reach the -18 dB knee, and at all-DIRT nothing is
         // taken off: the gain would be exactly 1 throughout.
         const bool gainOn = chunkMax + 1e-9f >= kKneeGuard && s.slope != 0.0f;
-        shape(L, R, envs, len, s, gainOn, dirtOn);
+        shape(left + start, right + start, current, len, s, gainOn, dirtOn, next);
+        next.finish();
+        env = next.e;
     }
     // The over figure grows with the envelope, so the block's largest comes from its peak.
     return s.slope != 0.0f ? overFor(maxEnv, s.slope) : 0.0f;
