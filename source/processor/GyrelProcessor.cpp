@@ -135,14 +135,46 @@ float peakDb(const juce::AudioBuffer<float>& buffer, int channels, int n)
     return levelDb(peak);
 }
 
-// Copies src to dst and returns the largest magnitude, in one pass.
-float copyWithPeak(const float* src, float* dst, int n) noexcept
+#if GYREL_SSE2
+// Adds the squares of the four floats of x, widened to double, into acc.
+inline __m128d addSquares(__m128d acc, __m128 x) noexcept
 {
+    const __m128d lo = _mm_cvtps_pd(x);
+    const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    return _mm_add_pd(acc, _mm_add_pd(_mm_mul_pd(lo, lo), _mm_mul_pd(hi, hi)));
+}
+
+inline double horizontalSum(__m128d x) noexcept
+{
+    alignas(16) double lanes[2];
+    _mm_store_pd(lanes, x);
+    return lanes[0] + lanes[1];
+}
+
+inline float horizontalMax(__m128 x) noexcept
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, x);
+    return juce::jmax(juce::jmax(lanes[0], lanes[1]), juce::jmax(lanes[2], lanes[3]));
+}
+#endif
+
+struct ChannelScan
+{
+    float peak = 0.0f;   // largest magnitude
+    double sumSq = 0.0;  // sum of squares, in double
+};
+
+// Copies src to dst in the same pass that measures it (meter peak and gain-match sum).
+ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
+{
+    ChannelScan r;
     int i = 0;
-    float peak = 0.0f;
 #if GYREL_SSE2
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128 pa = _mm_setzero_ps(), pb = _mm_setzero_ps(); // two chains: max has a long latency
+    // Two chains each: max and add have long latencies.
+    __m128 pa = _mm_setzero_ps(), pb = _mm_setzero_ps();
+    __m128d sa = _mm_setzero_pd(), sb = _mm_setzero_pd();
     for (; i + 8 <= n; i += 8)
     {
         const __m128 a = _mm_loadu_ps(src + i);
@@ -151,43 +183,46 @@ float copyWithPeak(const float* src, float* dst, int n) noexcept
         _mm_storeu_ps(dst + i + 4, b);
         pa = _mm_max_ps(pa, _mm_and_ps(a, absMask));
         pb = _mm_max_ps(pb, _mm_and_ps(b, absMask));
+        sa = addSquares(sa, a);
+        sb = addSquares(sb, b);
     }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, _mm_max_ps(pa, pb));
-    peak = juce::jmax(juce::jmax(lanes[0], lanes[1]), juce::jmax(lanes[2], lanes[3]));
+    r.peak = horizontalMax(_mm_max_ps(pa, pb));
+    r.sumSq = horizontalSum(_mm_add_pd(sa, sb));
 #endif
     for (; i < n; ++i)
     {
-        dst[i] = src[i];
-        peak = juce::jmax(peak, std::abs(src[i]));
+        const float x = src[i];
+        dst[i] = x;
+        r.peak = juce::jmax(r.peak, std::abs(x));
+        r.sumSq += (double) x * (double) x;
     }
-    return peak;
+    return r;
 }
 
-// What a pass over the block does with its two stereo signals, dry (before the input gain) and
-// wet (the engine's sum). The constants are those of settled smoothers.
+// The constants of settled smoothers for a pass over the wet signal.
 struct Stage
 {
     float mix = 1.0f;     // wet = wet * mix + dry * (1 - mix)
     float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
     float match = 1.0f;
     float output = 1.0f;
+
+    // Compare at 0 and both gains at 1 give back every wet sample (up to the sign of a zero).
+    bool identity() const noexcept { return compare == 0.0f && match == 1.0f && output == 1.0f; }
 };
 
-struct PassResult
+struct WetScan
 {
-    double sumDry = 0.0; // squares of both dry channels, in double
-    double sumWet = 0.0; // squares of both wet channels after the mix
-    float peak = 0.0f;   // largest magnitude written to out
+    double sumSq = 0.0; // squares of both channels after the mix, in double
+    float peak = 0.0f;  // largest magnitude of the final stage's output
 };
 
-// One pass over n frames. Mix: apply the dry/wet mix (written back to wet unless Final).
-// Measure: accumulate the gain-match sums. Final: write the final stage to out and track its peak.
-// The double sums use several partial accumulators so the additions do not wait on each other.
-template <bool Mix, bool Measure, bool Final>
-PassResult blockPass(const float* const* dry, float* const* wet, float* const* out, int n, const Stage& s) noexcept
+// One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
+// the mix. Final: the final stage. Peak: the largest magnitude of what the pass leaves behind.
+template <bool Mix, bool Measure, bool Final, bool Peak>
+WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
-    PassResult r;
+    WetScan r;
     const float keep = 1.0f - s.mix;
     const float through = 1.0f - s.compare;
     int i = 0;
@@ -196,53 +231,36 @@ PassResult blockPass(const float* const* dry, float* const* wet, float* const* o
     const __m128 vThrough = _mm_set1_ps(through), vMatch = _mm_set1_ps(s.match);
     const __m128 vCompare = _mm_set1_ps(s.compare), vOutput = _mm_set1_ps(s.output);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128d accDry[4] = { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
-    __m128d accWet[4] = { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
+    __m128d sum[2] = { _mm_setzero_pd(), _mm_setzero_pd() };
     __m128 peak[2] = { _mm_setzero_ps(), _mm_setzero_ps() };
     for (; i + 4 <= n; i += 4)
     {
         for (int ch = 0; ch < 2; ++ch)
         {
-            const __m128 d = _mm_loadu_ps(dry[ch] + i);
             __m128 w = _mm_loadu_ps(wet[ch] + i);
-            if constexpr (Mix)
-                w = _mm_add_ps(_mm_mul_ps(w, vMix), _mm_mul_ps(d, vKeep));
-            if constexpr (Measure)
+            if constexpr (Mix || Final)
             {
-                const __m128d dLo = _mm_cvtps_pd(d), dHi = _mm_cvtps_pd(_mm_movehl_ps(d, d));
-                const __m128d wLo = _mm_cvtps_pd(w), wHi = _mm_cvtps_pd(_mm_movehl_ps(w, w));
-                accDry[2 * ch] = _mm_add_pd(accDry[2 * ch], _mm_mul_pd(dLo, dLo));
-                accDry[2 * ch + 1] = _mm_add_pd(accDry[2 * ch + 1], _mm_mul_pd(dHi, dHi));
-                accWet[2 * ch] = _mm_add_pd(accWet[2 * ch], _mm_mul_pd(wLo, wLo));
-                accWet[2 * ch + 1] = _mm_add_pd(accWet[2 * ch + 1], _mm_mul_pd(wHi, wHi));
-            }
-            if constexpr (Final)
-            {
-                const __m128 o = _mm_mul_ps(
-                    _mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), vMatch), _mm_mul_ps(vCompare, d)), vOutput);
-                _mm_storeu_ps(out[ch] + i, o);
-                peak[ch] = _mm_max_ps(peak[ch], _mm_and_ps(o, absMask));
-            }
-            else if constexpr (Mix)
+                const __m128 d = _mm_loadu_ps(dry[ch] + i);
+                if constexpr (Mix)
+                    w = _mm_add_ps(_mm_mul_ps(w, vMix), _mm_mul_ps(d, vKeep));
+                if constexpr (Measure)
+                    sum[ch] = addSquares(sum[ch], w);
+                if constexpr (Final)
+                    w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), vMatch), _mm_mul_ps(vCompare, d)),
+                                   vOutput);
                 _mm_storeu_ps(wet[ch] + i, w);
+            }
+            else if constexpr (Measure)
+                sum[ch] = addSquares(sum[ch], w);
+            if constexpr (Peak)
+                peak[ch] = _mm_max_ps(peak[ch], _mm_and_ps(w, absMask));
         }
     }
     if constexpr (Measure)
-    {
-        alignas(16) double lanes[2];
-        _mm_store_pd(lanes, _mm_add_pd(_mm_add_pd(accDry[0], accDry[1]), _mm_add_pd(accDry[2], accDry[3])));
-        r.sumDry = lanes[0] + lanes[1];
-        _mm_store_pd(lanes, _mm_add_pd(_mm_add_pd(accWet[0], accWet[1]), _mm_add_pd(accWet[2], accWet[3])));
-        r.sumWet = lanes[0] + lanes[1];
-    }
-    if constexpr (Final)
-    {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, _mm_max_ps(peak[0], peak[1]));
-        r.peak = juce::jmax(juce::jmax(lanes[0], lanes[1]), juce::jmax(lanes[2], lanes[3]));
-    }
+        r.sumSq = horizontalSum(_mm_add_pd(sum[0], sum[1]));
+    if constexpr (Peak)
+        r.peak = horizontalMax(_mm_max_ps(peak[0], peak[1]));
 #endif
-    double sumDry[2] = { 0.0, 0.0 }, sumWet[2] = { 0.0, 0.0 };
     for (; i < n; ++i)
     {
         for (int ch = 0; ch < 2; ++ch)
@@ -252,30 +270,25 @@ PassResult blockPass(const float* const* dry, float* const* wet, float* const* o
             if constexpr (Mix)
                 w = w * s.mix + d * keep;
             if constexpr (Measure)
-            {
-                sumDry[ch] += (double) d * (double) d;
-                sumWet[ch] += (double) w * (double) w;
-            }
+                r.sumSq += (double) w * (double) w;
             if constexpr (Final)
-            {
-                const float o = (through * w * s.match + s.compare * d) * s.output;
-                out[ch][i] = o;
-                r.peak = juce::jmax(r.peak, std::abs(o));
-            }
-            else if constexpr (Mix)
+                w = (through * w * s.match + s.compare * d) * s.output;
+            if constexpr (Mix || Final)
                 wet[ch][i] = w;
+            if constexpr (Peak)
+                r.peak = juce::jmax(r.peak, std::abs(w));
         }
     }
-    r.sumDry += sumDry[0] + sumDry[1];
-    r.sumWet += sumWet[0] + sumWet[1];
     return r;
 }
 
-template <bool Measure, bool Final>
-PassResult mixedPass(bool mix, const float* const* dry, float* const* wet, float* const* out, int n, const Stage& s) noexcept
+// Picks the pass for the block: a settled mix of exactly 1 and an identity final stage are skipped.
+template <bool Measure, bool Peak>
+WetScan wetPass(bool mix, bool final, const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
-    // A settled mix of exactly 1 leaves every wet sample as it is.
-    return mix ? blockPass<true, Measure, Final>(dry, wet, out, n, s) : blockPass<false, Measure, Final>(dry, wet, out, n, s);
+    if (mix)
+        return final ? wetPass<true, Measure, true, Peak>(dry, wet, n, s) : wetPass<true, Measure, false, Peak>(dry, wet, n, s);
+    return final ? wetPass<false, Measure, true, Peak>(dry, wet, n, s) : wetPass<false, Measure, false, Peak>(dry, wet, n, s);
 }
 } // namespace
 
@@ -297,8 +310,9 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         engine.resize(n);
     }
 
-    // Dry copy and input meter in one pass; a mono input feeds both dry channels.
+    // Dry copy, input meter and the dry gain-match sum in one pass; a mono input feeds both dry channels.
     const int c = juce::jmin(numIn, 2);
+    double sumDry = 0.0;
     if (buffer.hasBeenCleared())
     {
         dryBuffer.clear(0, 0, n);
@@ -307,9 +321,10 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     }
     else
     {
-        const float peakL = copyWithPeak(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
-        const float peakR = copyWithPeak(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
-        inputDb.exchange(levelDb(juce::jmax(peakL, peakR)));
+        const auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
+        const auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+        sumDry = l.sumSq + r.sumSq;
+        inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
     }
 
     double bpm = 120.0;
@@ -338,12 +353,16 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
             if (P.panner[i].mode == 0)
                 engine.motion[i].phase = ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
 
+    // The input now lives in dryBuffer, so with two outputs the wet signal is built in the host's
+    // buffer itself and never copied; otherwise in wetBuffer.
+    const bool direct = numOut >= 2;
+    auto& wetTarget = direct ? buffer : wetBuffer;
+    float* wet[2] = { wetTarget.getWritePointer(0), wetTarget.getWritePointer(1) };
+    const float* dry[2] = { dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1) };
+
     // Input gain, both motions, both spatializers, the dynamics and the level sum.
-    float* wetL = wetBuffer.getWritePointer(0);
-    float* wetR = wetBuffer.getWritePointer(1);
     const bool stereoIn = numIn >= 2;
-    const float reduction = engine.process(P, dryBuffer.getReadPointer(0),
-                                           stereoIn ? dryBuffer.getReadPointer(1) : nullptr, n, wetL, wetR);
+    const float reduction = engine.process(P, dry[0], stereoIn ? dry[1] : nullptr, n, wet[0], wet[1]);
 
     auto& e = engine;
     const auto last = (size_t) (n - 1);
@@ -354,9 +373,6 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     hits[0].exchange(e.motion[0].hitCount);
     hits[1].exchange(P.link ? e.motion[0].hitCount : e.motion[1].hitCount);
     dynReductionDb.exchange(P.dyn_place == 0 ? 0.0f : reduction);
-
-    const float* dry[2] = { dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1) };
-    float* wet[2] = { wetL, wetR };
 
     // Every target of the block is known up front except the gain match's, which needs the
     // block's sums when it is on (off, its target is 1).
@@ -369,22 +385,20 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     const bool mixSettled = ! wetMix.isSmoothing();
     const bool stageSettled = ! compareMix.isSmoothing() && ! outputGain.isSmoothing();
-    const bool direct = numOut >= 2; // the final stage can write straight into the host's buffer
-    float* out[2] = { direct ? buffer.getWritePointer(0) : nullptr, direct ? buffer.getWritePointer(1) : nullptr };
     Stage stage { wetMix.getTargetValue(), compareMix.getTargetValue(), matchGain.getTargetValue(),
                   outputGain.getTargetValue() };
     const bool mixing = stage.mix != 1.0f;
 
-    PassResult measured;
-    bool written = false;
+    WetScan scan;
+    bool finished = false; // final stage done and its peak in scan
     if (direct && mixSettled && stageSettled && ! gainMatchOn && ! matchGain.isSmoothing())
     {
-        // Everything settled: mix, sums, final stage, output and its meter in one pass.
-        measured = mixedPass<true, true>(mixing, dry, wet, out, n, stage);
-        written = true;
+        // Everything settled: mix, sum, final stage and output meter in one pass.
+        scan = wetPass<true, true>(mixing, ! stage.identity(), dry, wet, n, stage);
+        finished = true;
     }
     else if (mixSettled)
-        measured = mixedPass<true, false>(mixing, dry, wet, nullptr, n, stage);
+        scan = wetPass<true, false>(mixing, false, dry, wet, n, stage);
     else
     {
         for (int i = 0; i < n; ++i)
@@ -393,13 +407,13 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
             for (int ch = 0; ch < 2; ++ch)
                 wet[ch][i] = wet[ch][i] * m + dry[ch][i] * (1.0f - m);
         }
-        measured = blockPass<false, true, false>(dry, wet, nullptr, n, stage);
+        scan = wetPass<true, false>(false, false, dry, wet, n, stage);
     }
 
     // Gain match: two-second mean-square averages that hold still while the input is silent.
     {
-        const double ed = measured.sumDry / (2.0 * n);
-        const double ew = measured.sumWet / (2.0 * n);
+        const double ed = sumDry / (2.0 * n);
+        const double ew = scan.sumSq / (2.0 * n);
         if (ed > 1e-7)
         {
             const double q = std::pow(powerCoef, (double) n);
@@ -415,7 +429,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         }
     }
 
-    if (! written)
+    if (! finished)
     {
         if (matchGain.isSmoothing() || ! stageSettled)
         {
@@ -431,13 +445,8 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         else
         {
             stage.match = matchGain.getTargetValue();
-            if (direct)
-            {
-                measured.peak = blockPass<false, false, true>(dry, wet, out, n, stage).peak;
-                written = true;
-            }
-            else
-                blockPass<false, false, true>(dry, wet, wet, n, stage);
+            scan.peak = wetPass<false, true>(false, ! stage.identity(), dry, wet, n, stage).peak;
+            finished = direct;
         }
     }
 
@@ -449,18 +458,13 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         matchDb.exchange(g > 0.0f ? juce::jmax(20.0f * std::log10(g), -100.0f) : -100.0f);
     }
 
-    if (! written)
-    {
-        if (numOut >= 1)
-            buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
-        if (numOut >= 2)
-            buffer.copyFrom(1, 0, wetBuffer, 1, 0, n);
-    }
+    if (! direct && numOut >= 1)
+        buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
     for (int ch = 2; ch < numOut; ++ch)
         buffer.clear(ch, 0, n);
 
-    if (written)
-        outputDb.exchange(levelDb(measured.peak));
+    if (finished)
+        outputDb.exchange(levelDb(scan.peak));
     else
     {
         const int outChannels = juce::jmin(numOut, 2);
