@@ -50,6 +50,7 @@ inline float saturate(float v, const Shape& s) noexcept
     return (v + s.dirt * (fastmath::tanhFloat(s.k * v) * s.norm - v)) * s.trim;
 }
 
+#if OB_DYN_AVX2
 // Gain and saturation one sample at a time, for the ends of blocks the wide kernels leave.
 void shapeScalar(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn, bool dirtOn) noexcept
 {
@@ -66,6 +67,7 @@ void shapeScalar(float* L, float* R, const float* envs, int len, const Shape& s,
         R[i] = dirtOn ? saturate(r, s) : (r + 0.0f) * s.trim;
     }
 }
+#endif
 
 // Both channels' sections step together, left in the low lane; the same operations in the same
 // order as Biquad::process, so the results are identical. The chains are latency bound, so the
@@ -307,7 +309,8 @@ OB_AVX2_FN inline __m256d expWide(__m256d y) noexcept
 // latencies is long (a division, series, conversions), and short chains let the core keep more
 // samples in flight.
 
-// 20 log10(env + 1e-9) in place, from a double ln rounded once to float.
+// 20 log10(env + 1e-9) for gains[], as fastmath::log10Float forms it (its float steps matter: a
+// compressor's gain magnifies a level's last bit), with the double ln of the mantissa four wide.
 OB_AVX2_FN void levelsAvx2(const float* envs, float* v, int len, Envelope& next) noexcept
 {
     const __m256d one = _mm256_set1_pd(1.0);
@@ -316,11 +319,18 @@ OB_AVX2_FN void levelsAvx2(const float* envs, float* v, int len, Envelope& next)
     {
         ahead.advance();
         const __m128 x = _mm_add_ps(_mm_loadu_ps(envs + i), _mm_set1_ps(1e-9f));
-        const __m128i bits = _mm_castps_si128(x);
-        const __m128i e = _mm_srai_epi32(_mm_sub_epi32(bits, _mm_set1_epi32(0x3f3504f3)), 23);
-        const __m128 m = _mm_castsi128_ps(_mm_sub_epi32(bits, _mm_slli_epi32(e, 23))); // sqrt(1/2) <= m < sqrt(2)
-        const __m256d md = _mm256_cvtps_pd(m);
-        // ln m = 2 atanh(t), t = (m - 1) / (m + 1), |t| <= 0.1716, series to t^15.
+        // x = 2^k' m with m in [1, 2), or in [1/2, 1) below 1.
+        const __m128i xBits = _mm_castps_si128(x);
+        const __m128i k = _mm_sub_epi32(_mm_srai_epi32(xBits, 23), _mm_set1_epi32(127));
+        const __m128i below = _mm_srli_epi32(k, 31);
+        const __m128i mantissa = _mm_or_si128(_mm_and_si128(xBits, _mm_set1_epi32(0x007fffff)),
+                                              _mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(0x7f), below), 23));
+        const __m128 y = _mm_cvtepi32_ps(_mm_add_epi32(k, below));
+
+        // ln m in double: m = 2^e m' with sqrt(1/2) <= m' < sqrt(2), ln m' = 2 atanh(t),
+        // t = (m' - 1) / (m' + 1), |t| <= 0.1716, series to t^15.
+        const __m128i e = _mm_srai_epi32(_mm_sub_epi32(mantissa, _mm_set1_epi32(0x3f3504f3)), 23);
+        const __m256d md = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(mantissa, _mm_slli_epi32(e, 23))));
         const __m256d t = _mm256_div_pd(_mm256_sub_pd(md, one), _mm256_add_pd(md, one));
         const __m256d z = _mm256_mul_pd(t, t);
         const __m256d z2 = _mm256_mul_pd(z, z);
@@ -331,9 +341,14 @@ OB_AVX2_FN void levelsAvx2(const float* envs, float* v, int len, Envelope& next)
         const __m256d a3 = _mm256_fmadd_pd(z2, _mm256_set1_pd(1.0 / 15.0), a2);
         const __m256d p = _mm256_fmadd_pd(a3, z4, _mm256_fmadd_pd(a1, z2, a0));
         const __m256d t2 = _mm256_add_pd(t, t);
-        const __m256d lnM = _mm256_fmadd_pd(_mm256_mul_pd(t2, z), p, t2);
-        const __m256d lnX = _mm256_fmadd_pd(_mm256_cvtepi32_pd(e), _mm256_set1_pd(0.6931471805599453), lnM);
-        _mm_storeu_ps(v + i, _mm256_cvtpd_ps(_mm256_mul_pd(lnX, _mm256_set1_pd(8.6858896380650366)))); // 20 / ln 10
+        const __m256d lnMd = _mm256_fmadd_pd(_mm256_cvtepi32_pd(e), _mm256_set1_pd(0.6931471805599453),
+                                             _mm256_fmadd_pd(_mm256_mul_pd(t2, z), p, t2));
+        const __m128 lnM = _mm256_cvtpd_ps(lnMd);
+
+        const __m128 lz = _mm_add_ps(rounded(_mm_mul_ps(y, _mm_set1_ps(7.9034151668e-07f))),
+                                     rounded(_mm_mul_ps(_mm_set1_ps(4.3429449201e-01f), lnM)));
+        const __m128 log10x = _mm_add_ps(lz, rounded(_mm_mul_ps(y, _mm_set1_ps(3.0102920532e-01f))));
+        _mm_storeu_ps(v + i, _mm_mul_ps(_mm_set1_ps(20.0f), log10x));
     }
     ahead.save(next);
 }
@@ -495,7 +510,7 @@ void shapeBaseline(float* L, float* R, const float* envs, int len, const Shape& 
 
 // Gain and saturation of one chunk; the next chunk's envelope runs along where the CPU allows.
 void shape(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn, bool dirtOn,
-           Envelope& next) noexcept
+           [[maybe_unused]] Envelope& next) noexcept
 {
 #if OB_DYN_AVX2
     if (kHaveAvx2)
