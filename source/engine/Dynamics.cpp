@@ -243,8 +243,8 @@ struct Ahead
     }
 };
 
-// Polynomial c0 + c1 x + ... in Estrin's form: the terms pair up, so its latency grows with the
-// log of the degree rather than the degree.
+// a x + c. The series below pair their terms up with it (Estrin's scheme), so that their latency
+// grows with the log of the degree rather than with the degree.
 OB_AVX2_FN inline __m256d fma4(__m256d a, __m256d x, double c) noexcept
 {
     return _mm256_fmadd_pd(a, x, _mm256_set1_pd(c));
