@@ -9,6 +9,15 @@
     #define GYREL_SSE2 0
 #endif
 
+// GCC and Clang on x86 also get AVX forms of the block passes, chosen at run time.
+#if GYREL_SSE2 && defined(__GNUC__)
+    #include <immintrin.h>
+    #define GYREL_AVX 1
+    #define GYREL_AVX_FN __attribute__((target("avx")))
+#else
+    #define GYREL_AVX 0
+#endif
+
 GyrelProcessor::GyrelProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
@@ -135,9 +144,167 @@ float peakDb(const juce::AudioBuffer<float>& buffer, int channels, int n)
     return levelDb(peak);
 }
 
+struct ChannelScan
+{
+    float peak = 0.0f;  // largest magnitude
+    double sumSq = 0.0; // sum of squares, in double
+};
+
+// The constants of settled smoothers for a pass over the wet signal.
+struct Stage
+{
+    float mix = 1.0f;     // wet = wet * mix + dry * (1 - mix)
+    float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
+    float match = 1.0f;
+    float output = 1.0f;
+
+    // Compare at 0 and both gains at 1 give back every wet sample (up to the sign of a zero).
+    bool identity() const noexcept { return compare == 0.0f && match == 1.0f && output == 1.0f; }
+};
+
+struct WetScan
+{
+    double sumSq = 0.0; // squares of both channels after the mix, in double
+    float peak = 0.0f;  // largest magnitude of what the pass leaves in wet
+};
+
+// The scalar forms, for the samples the vector loops leave over (and for targets without them).
+void copyAndScanFrom(int i, const float* src, float* dst, int n, ChannelScan& r) noexcept
+{
+    for (; i < n; ++i)
+    {
+        const float x = src[i];
+        dst[i] = x;
+        r.peak = juce::jmax(r.peak, std::abs(x));
+        r.sumSq += (double) x * (double) x;
+    }
+}
+
+template <bool Mix, bool Measure, bool Final, bool Peak>
+void wetPassFrom(int i, const float* const* dry, float* const* wet, int n, const Stage& s, WetScan& r) noexcept
+{
+    for (; i < n; ++i)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float d = dry[ch][i];
+            float w = wet[ch][i];
+            if constexpr (Mix)
+                w = w * s.mix + d * (1.0f - s.mix);
+            if constexpr (Measure)
+                r.sumSq += (double) w * (double) w;
+            if constexpr (Final)
+                w = ((1.0f - s.compare) * w * s.match + s.compare * d) * s.output;
+            if constexpr (Mix || Final)
+                wet[ch][i] = w;
+            if constexpr (Peak)
+                r.peak = juce::jmax(r.peak, std::abs(w));
+        }
+    }
+}
+
+#if GYREL_AVX
+const bool kHasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
+// Adds the squares of the eight floats of x, widened to double, into acc.
+GYREL_AVX_FN inline __m256d addSquares8(__m256d acc, __m256 x) noexcept
+{
+    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(x));
+    const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
+    return _mm256_add_pd(acc, _mm256_add_pd(_mm256_mul_pd(lo, lo), _mm256_mul_pd(hi, hi)));
+}
+
+GYREL_AVX_FN inline double horizontalSum(__m256d x) noexcept
+{
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, x);
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+GYREL_AVX_FN inline float horizontalMax(__m256 x) noexcept
+{
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, x);
+    float m = lanes[0];
+    for (int j = 1; j < 8; ++j)
+        m = juce::jmax(m, lanes[j]);
+    return m;
+}
+
+GYREL_AVX_FN ChannelScan copyAndScanAvx(const float* src, float* dst, int n) noexcept
+{
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    // Two chains each: max and add have long latencies.
+    __m256 pa = _mm256_setzero_ps(), pb = _mm256_setzero_ps();
+    __m256d sa = _mm256_setzero_pd(), sb = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m256 a = _mm256_loadu_ps(src + i);
+        const __m256 b = _mm256_loadu_ps(src + i + 8);
+        _mm256_storeu_ps(dst + i, a);
+        _mm256_storeu_ps(dst + i + 8, b);
+        pa = _mm256_max_ps(pa, _mm256_and_ps(a, absMask));
+        pb = _mm256_max_ps(pb, _mm256_and_ps(b, absMask));
+        sa = addSquares8(sa, a);
+        sb = addSquares8(sb, b);
+    }
+    ChannelScan r { horizontalMax(_mm256_max_ps(pa, pb)), horizontalSum(_mm256_add_pd(sa, sb)) };
+    copyAndScanFrom(i, src, dst, n, r);
+    return r;
+}
+
+template <bool Mix, bool Measure, bool Final, bool Peak>
+GYREL_AVX_FN WetScan wetPassAvx(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
+{
+    const __m256 vMix = _mm256_set1_ps(s.mix), vKeep = _mm256_set1_ps(1.0f - s.mix);
+    const __m256 vThrough = _mm256_set1_ps(1.0f - s.compare), vMatch = _mm256_set1_ps(s.match);
+    const __m256 vCompare = _mm256_set1_ps(s.compare), vOutput = _mm256_set1_ps(s.output);
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256d sum[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
+    __m256 peak[2] = { _mm256_setzero_ps(), _mm256_setzero_ps() };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            __m256 w = _mm256_loadu_ps(wet[ch] + i);
+            if constexpr (Mix || Final)
+            {
+                const __m256 d = _mm256_loadu_ps(dry[ch] + i);
+                if constexpr (Mix)
+                    w = _mm256_add_ps(_mm256_mul_ps(w, vMix), _mm256_mul_ps(d, vKeep));
+                if constexpr (Measure)
+                    sum[ch] = addSquares8(sum[ch], w);
+                if constexpr (Final)
+                    w = _mm256_mul_ps(
+                        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(vThrough, w), vMatch), _mm256_mul_ps(vCompare, d)),
+                        vOutput);
+                _mm256_storeu_ps(wet[ch] + i, w);
+            }
+            else if constexpr (Measure)
+                sum[ch] = addSquares8(sum[ch], w);
+            if constexpr (Peak)
+                peak[ch] = _mm256_max_ps(peak[ch], _mm256_and_ps(w, absMask));
+        }
+    }
+    WetScan r;
+    if constexpr (Measure)
+        r.sumSq = horizontalSum(_mm256_add_pd(sum[0], sum[1]));
+    if constexpr (Peak)
+        r.peak = horizontalMax(_mm256_max_ps(peak[0], peak[1]));
+    wetPassFrom<Mix, Measure, Final, Peak>(i, dry, wet, n, s, r);
+    return r;
+}
+#endif
+
 #if GYREL_SSE2
 // Adds the squares of the four floats of x, widened to double, into acc.
-inline __m128d addSquares(__m128d acc, __m128 x) noexcept
+inline __m128d addSquares4(__m128d acc, __m128 x) noexcept
 {
     const __m128d lo = _mm_cvtps_pd(x);
     const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));
@@ -159,20 +326,17 @@ inline float horizontalMax(__m128 x) noexcept
 }
 #endif
 
-struct ChannelScan
-{
-    float peak = 0.0f;   // largest magnitude
-    double sumSq = 0.0;  // sum of squares, in double
-};
-
 // Copies src to dst in the same pass that measures it (meter peak and gain-match sum).
 ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
 {
+#if GYREL_AVX
+    if (kHasAvx)
+        return copyAndScanAvx(src, dst, n);
+#endif
     ChannelScan r;
     int i = 0;
 #if GYREL_SSE2
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    // Two chains each: max and add have long latencies.
     __m128 pa = _mm_setzero_ps(), pb = _mm_setzero_ps();
     __m128d sa = _mm_setzero_pd(), sb = _mm_setzero_pd();
     for (; i + 8 <= n; i += 8)
@@ -183,52 +347,31 @@ ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
         _mm_storeu_ps(dst + i + 4, b);
         pa = _mm_max_ps(pa, _mm_and_ps(a, absMask));
         pb = _mm_max_ps(pb, _mm_and_ps(b, absMask));
-        sa = addSquares(sa, a);
-        sb = addSquares(sb, b);
+        sa = addSquares4(sa, a);
+        sb = addSquares4(sb, b);
     }
     r.peak = horizontalMax(_mm_max_ps(pa, pb));
     r.sumSq = horizontalSum(_mm_add_pd(sa, sb));
 #endif
-    for (; i < n; ++i)
-    {
-        const float x = src[i];
-        dst[i] = x;
-        r.peak = juce::jmax(r.peak, std::abs(x));
-        r.sumSq += (double) x * (double) x;
-    }
+    copyAndScanFrom(i, src, dst, n, r);
     return r;
 }
 
-// The constants of settled smoothers for a pass over the wet signal.
-struct Stage
-{
-    float mix = 1.0f;     // wet = wet * mix + dry * (1 - mix)
-    float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
-    float match = 1.0f;
-    float output = 1.0f;
-
-    // Compare at 0 and both gains at 1 give back every wet sample (up to the sign of a zero).
-    bool identity() const noexcept { return compare == 0.0f && match == 1.0f && output == 1.0f; }
-};
-
-struct WetScan
-{
-    double sumSq = 0.0; // squares of both channels after the mix, in double
-    float peak = 0.0f;  // largest magnitude of the final stage's output
-};
-
 // One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
 // the mix. Final: the final stage. Peak: the largest magnitude of what the pass leaves behind.
+// The double sums keep several partial sums so the additions do not wait on each other.
 template <bool Mix, bool Measure, bool Final, bool Peak>
 WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
+#if GYREL_AVX
+    if (kHasAvx)
+        return wetPassAvx<Mix, Measure, Final, Peak>(dry, wet, n, s);
+#endif
     WetScan r;
-    const float keep = 1.0f - s.mix;
-    const float through = 1.0f - s.compare;
     int i = 0;
 #if GYREL_SSE2
-    const __m128 vMix = _mm_set1_ps(s.mix), vKeep = _mm_set1_ps(keep);
-    const __m128 vThrough = _mm_set1_ps(through), vMatch = _mm_set1_ps(s.match);
+    const __m128 vMix = _mm_set1_ps(s.mix), vKeep = _mm_set1_ps(1.0f - s.mix);
+    const __m128 vThrough = _mm_set1_ps(1.0f - s.compare), vMatch = _mm_set1_ps(s.match);
     const __m128 vCompare = _mm_set1_ps(s.compare), vOutput = _mm_set1_ps(s.output);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     __m128d sum[2] = { _mm_setzero_pd(), _mm_setzero_pd() };
@@ -244,14 +387,14 @@ WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& 
                 if constexpr (Mix)
                     w = _mm_add_ps(_mm_mul_ps(w, vMix), _mm_mul_ps(d, vKeep));
                 if constexpr (Measure)
-                    sum[ch] = addSquares(sum[ch], w);
+                    sum[ch] = addSquares4(sum[ch], w);
                 if constexpr (Final)
                     w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), vMatch), _mm_mul_ps(vCompare, d)),
                                    vOutput);
                 _mm_storeu_ps(wet[ch] + i, w);
             }
             else if constexpr (Measure)
-                sum[ch] = addSquares(sum[ch], w);
+                sum[ch] = addSquares4(sum[ch], w);
             if constexpr (Peak)
                 peak[ch] = _mm_max_ps(peak[ch], _mm_and_ps(w, absMask));
         }
@@ -261,24 +404,7 @@ WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& 
     if constexpr (Peak)
         r.peak = horizontalMax(_mm_max_ps(peak[0], peak[1]));
 #endif
-    for (; i < n; ++i)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const float d = dry[ch][i];
-            float w = wet[ch][i];
-            if constexpr (Mix)
-                w = w * s.mix + d * keep;
-            if constexpr (Measure)
-                r.sumSq += (double) w * (double) w;
-            if constexpr (Final)
-                w = (through * w * s.match + s.compare * d) * s.output;
-            if constexpr (Mix || Final)
-                wet[ch][i] = w;
-            if constexpr (Peak)
-                r.peak = juce::jmax(r.peak, std::abs(w));
-        }
-    }
+    wetPassFrom<Mix, Measure, Final, Peak>(i, dry, wet, n, s, r);
     return r;
 }
 
