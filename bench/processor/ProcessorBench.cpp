@@ -51,8 +51,12 @@ void Heavy(benchmark::State& state)
                           { "p1_trigger", 3.0f }, { "p2_trigger", 3.0f }, { "p2_path", 2.0f }, { "level_p2", 0.0f },
                           { "dyn_place", 3.0f } });
 }
+
+// Gain match on keeps its correction ramping, and a partial mix blends in the dry signal.
+void GainMatch(benchmark::State& state) { runProcessor(state, { { "gain_match", 1.0f }, { "mix", 70.0f } }); }
 } // namespace
 
 BENCHMARK(Defaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Heavy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GainMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -157,6 +157,7 @@ struct Stage
     float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
     float match = 1.0f;
     float output = 1.0f;
+    const float* matchRamp = nullptr; // per-sample match gains, in place of match, for a Ramp pass
 
     // Compare at 0 and both gains at 1 give back every wet sample (up to the sign of a zero).
     bool identity() const noexcept { return compare == 0.0f && match == 1.0f && output == 1.0f; }
@@ -180,7 +181,7 @@ void copyAndScanFrom(int i, const float* src, float* dst, int n, ChannelScan& r)
     }
 }
 
-template <bool Mix, bool Measure, bool Final, bool Peak>
+template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
 void wetPassFrom(int i, const float* const* dry, float* const* wet, int n, const Stage& s, WetScan& r) noexcept
 {
     for (; i < n; ++i)
@@ -194,7 +195,7 @@ void wetPassFrom(int i, const float* const* dry, float* const* wet, int n, const
             if constexpr (Measure)
                 r.sumSq += (double) w * (double) w;
             if constexpr (Final)
-                w = ((1.0f - s.compare) * w * s.match + s.compare * d) * s.output;
+                w = ((1.0f - s.compare) * w * (Ramp ? s.matchRamp[i] : s.match) + s.compare * d) * s.output;
             if constexpr (Mix || Final)
                 wet[ch][i] = w;
             if constexpr (Peak)
@@ -258,7 +259,7 @@ GYREL_AVX_FN ChannelScan copyAndScanAvx(const float* src, float* dst, int n) noe
     return r;
 }
 
-template <bool Mix, bool Measure, bool Final, bool Peak>
+template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
 GYREL_AVX_FN WetScan wetPassAvx(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
     const __m256 vMix = _mm256_set1_ps(s.mix), vKeep = _mm256_set1_ps(1.0f - s.mix);
@@ -281,9 +282,11 @@ GYREL_AVX_FN WetScan wetPassAvx(const float* const* dry, float* const* wet, int 
                 if constexpr (Measure)
                     sum[ch] = addSquares8(sum[ch], w);
                 if constexpr (Final)
+                {
+                    const __m256 g = Ramp ? _mm256_loadu_ps(s.matchRamp + i) : vMatch;
                     w = _mm256_mul_ps(
-                        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(vThrough, w), vMatch), _mm256_mul_ps(vCompare, d)),
-                        vOutput);
+                        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(vThrough, w), g), _mm256_mul_ps(vCompare, d)), vOutput);
+                }
                 _mm256_storeu_ps(wet[ch] + i, w);
             }
             else if constexpr (Measure)
@@ -297,7 +300,7 @@ GYREL_AVX_FN WetScan wetPassAvx(const float* const* dry, float* const* wet, int 
         r.sumSq = horizontalSum(_mm256_add_pd(sum[0], sum[1]));
     if constexpr (Peak)
         r.peak = horizontalMax(_mm256_max_ps(peak[0], peak[1]));
-    wetPassFrom<Mix, Measure, Final, Peak>(i, dry, wet, n, s, r);
+    wetPassFrom<Mix, Measure, Final, Peak, Ramp>(i, dry, wet, n, s, r);
     return r;
 }
 #endif
@@ -358,14 +361,15 @@ ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
 }
 
 // One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
-// the mix. Final: the final stage. Peak: the largest magnitude of what the pass leaves behind.
+// the mix. Final: the final stage (Ramp: with a per-sample match gain). Peak: the largest magnitude
+// of what the pass leaves behind.
 // The double sums keep several partial sums so the additions do not wait on each other.
-template <bool Mix, bool Measure, bool Final, bool Peak>
+template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
 WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
 #if GYREL_AVX
     if (kHasAvx)
-        return wetPassAvx<Mix, Measure, Final, Peak>(dry, wet, n, s);
+        return wetPassAvx<Mix, Measure, Final, Peak, Ramp>(dry, wet, n, s);
 #endif
     WetScan r;
     int i = 0;
@@ -389,8 +393,10 @@ WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& 
                 if constexpr (Measure)
                     sum[ch] = addSquares4(sum[ch], w);
                 if constexpr (Final)
-                    w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), vMatch), _mm_mul_ps(vCompare, d)),
-                                   vOutput);
+                {
+                    const __m128 g = Ramp ? _mm_loadu_ps(s.matchRamp + i) : vMatch;
+                    w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), g), _mm_mul_ps(vCompare, d)), vOutput);
+                }
                 _mm_storeu_ps(wet[ch] + i, w);
             }
             else if constexpr (Measure)
@@ -404,7 +410,7 @@ WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& 
     if constexpr (Peak)
         r.peak = horizontalMax(_mm_max_ps(peak[0], peak[1]));
 #endif
-    wetPassFrom<Mix, Measure, Final, Peak>(i, dry, wet, n, s, r);
+    wetPassFrom<Mix, Measure, Final, Peak, Ramp>(i, dry, wet, n, s, r);
     return r;
 }
 
@@ -557,7 +563,21 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     if (! finished)
     {
-        if (matchGain.isSmoothing() || ! stageSettled)
+        if (direct && stageSettled && matchGain.isSmoothing())
+        {
+            // Gain match on: its correction keeps ramping. The ramp goes into wetBuffer, which is
+            // free while the wet signal lives in the host's buffer, and the stage runs vectorised.
+            // Stepped on a local copy, which the compiler keeps in registers.
+            float* ramp = wetBuffer.getWritePointer(0);
+            auto smoother = matchGain;
+            for (int i = 0; i < n; ++i)
+                ramp[i] = smoother.getNextValue();
+            matchGain = smoother;
+            stage.matchRamp = ramp;
+            scan.peak = wetPass<false, false, true, true, true>(dry, wet, n, stage).peak;
+            finished = true;
+        }
+        else if (matchGain.isSmoothing() || ! stageSettled)
         {
             for (int i = 0; i < n; ++i)
             {
