@@ -1,6 +1,7 @@
 #include "engine/Dynamics.h"
 
 #include "engine/FastMath.h"
+#include "engine/Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,12 +198,6 @@ float largest(const float* v, int len) noexcept
 }
 
 #if OB_DYN_AVX2
-bool detectAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-const bool kHaveAvx2 = detectAvx2();
 
 // The kernels may use FMA; a float product that the formulas round on its own passes through
 // here so that it is not fused with the add after it.
@@ -513,7 +508,7 @@ void shape(float* L, float* R, const float* envs, int len, const Shape& s, bool 
            [[maybe_unused]] Envelope& next) noexcept
 {
 #if OB_DYN_AVX2
-    if (kHaveAvx2)
+    if (wide::available())
     {
         const int wide = len & ~3;
         shapeAvx2(L, R, envs, wide, s, gainOn, dirtOn, next);

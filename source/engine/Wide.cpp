@@ -15,7 +15,14 @@ namespace ob::wide
 
 namespace
 {
-const bool kAvailable = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+bool detect() noexcept
+{
+    __builtin_cpu_init(); // the answer may be asked for before the library's own constructors ran
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+const bool kAvailable = detect();
+bool allowed = true;
 
 #define OB_WIDE __attribute__((target("avx2,fma")))
 
@@ -212,7 +219,9 @@ OB_WIDE void cubicReadsWide(const float* buf, const int* base, const float* t, i
 }
 } // namespace
 
-bool available() noexcept { return kAvailable; }
+bool available() noexcept { return kAvailable && allowed; }
+
+void allow(bool wideKernels) noexcept { allowed = wideKernels; }
 
 void sineTurns(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
 {
@@ -234,6 +243,7 @@ void cubicReads(const float* buf, const int* base, const float* t, int len, floa
 #else
 
 bool available() noexcept { return false; }
+void allow(bool) noexcept {}
 void sineTurns(const double*, int, float*, float, Wrap) noexcept {}
 void panGains(const float*, int, float*, float*) noexcept {}
 void cubicReads(const float*, const int*, const float*, int, float*) noexcept {}

@@ -18,6 +18,10 @@ namespace ob::wide
 
 [[nodiscard]] bool available() noexcept;
 
+// Lets the tests run the plain loops on a machine that has the wide ones. Not for the audio
+// thread: set it while nothing is processing.
+void allow(bool wideKernels) noexcept;
+
 // How a path's second coordinate forms its phase from the first's.
 enum class Wrap : int { same = 0, quarter = 1, twice = 2 };
 

@@ -3,6 +3,7 @@
 
 #include "BlockLoop.h"
 #include "Reference.h"
+#include "engine/Wide.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,16 @@ void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOu
     }
 }
 
-TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
+// Every comparison runs twice where the CPU has the wide kernels: with them, and with the plain
+// loops that other machines run.
+class Reference : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { ob::wide::allow(GetParam()); }
+    void TearDown() override { ob::wide::allow(true); }
+};
+
+TEST_P(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
 {
     float worstOut = 0.0f, worstPos = 0.0f;
     compareWithReference(1000u, false, worstOut, worstPos);
@@ -158,7 +168,7 @@ TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
                 static_cast<double>(worstPos));
 }
 
-TEST(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
+TEST_P(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
 {
     float worstOut = 0.0f, worstPos = 0.0f;
     compareWithReference(5000u, true, worstOut, worstPos);
@@ -170,7 +180,7 @@ TEST(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
 // over blocks from 1 sample to longer than the whole line, mono, stereo and switching between
 // them, with runs of silent blocks (state only; long ones leave their low-pass rebuild to the
 // next call that needs it) in between.
-TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilences)
+TEST_P(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilences)
 {
     for (const int channelMode : { 1, 2, 3 }) // 3: alternating
     {
@@ -219,5 +229,8 @@ TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilence
         EXPECT_EQ(silentBlocks, 5);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Reference, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Plain"; });
 
 } // namespace
