@@ -1,5 +1,7 @@
 #include "processor/GyrelProcessor.h"
 
+#include "engine/Wide.h"
+
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -205,11 +207,9 @@ void wetPassFrom(int i, const float* const* dry, float* const* wet, int n, const
 }
 
 #if GYREL_AVX
-const bool kHasAvx = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-}();
+// The engine's CPU check decides for the processor's passes too (AVX2 implies AVX), so one
+// switch selects every wide form.
+bool hasAvx() noexcept { return ob::wide::available(); }
 
 // Adds the squares of the eight floats of x, widened to double, into acc.
 GYREL_AVX_FN inline __m256d addSquares8(__m256d acc, __m256 x) noexcept
@@ -333,7 +333,7 @@ inline float horizontalMax(__m128 x) noexcept
 ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
 {
 #if GYREL_AVX
-    if (kHasAvx)
+    if (hasAvx())
         return copyAndScanAvx(src, dst, n);
 #endif
     ChannelScan r;
@@ -368,7 +368,7 @@ template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
 WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
 #if GYREL_AVX
-    if (kHasAvx)
+    if (hasAvx())
         return wetPassAvx<Mix, Measure, Final, Peak, Ramp>(dry, wet, n, s);
 #endif
     WetScan r;

@@ -1,5 +1,7 @@
 #include "processor/GyrelProcessor.h"
 
+#include "engine/Wide.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,6 +248,73 @@ TEST_F(Block, CompareCrossfadesToTheUntouchedInput)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < kBlock; ++i)
             ASSERT_NEAR(io.getSample(ch, i), in.getSample(ch, i) * og, 1e-6f);
+}
+
+// The meters read the very samples the host gets, whichever pass produced them (settled, a
+// ramp starting mid-run, gain match on, compare, mono), and the plain loops other machines run
+// give the same samples as the wide ones.
+TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> before, after; // settings at prepare, then after 3 blocks
+        int channels;
+    };
+    const Case cases[] = {
+        { "defaults", {}, {}, 2 },
+        { "mix ramps", {}, { { "mix", 40.0f } }, 2 },
+        { "gain match", { { "gain_match", 1.0f }, { "mix", 70.0f } }, {}, 2 },
+        { "compare fades in", { { "output", -6.0f } }, { { "compare", 1.0f } }, 2 },
+        { "output ramps", {}, { { "output", 9.0f } }, 2 },
+        { "mono", { { "level_direct", -6.0f } }, {}, 1 },
+    };
+    const auto peakDb = [](const juce::AudioBuffer<float>& b, int channels) {
+        float peak = 0.0f;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                peak = std::max(peak, std::abs(b.getSample(ch, i)));
+        return peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<juce::AudioBuffer<float>> outputs[2];
+        for (const bool wideKernels : { true, false })
+        {
+            ob::wide::allow(wideKernels);
+            GyrelProcessor p;
+            juce::MidiBuffer midi;
+            const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings) {
+                for (const auto& [id, v] : settings)
+                {
+                    auto* rp = p.apvts.getParameter(id);
+                    rp->setValueNotifyingHost(rp->convertTo0to1(v));
+                }
+            };
+            setAll(c.before);
+            if (c.channels == 1)
+                ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
+            p.prepareToPlay(kRate, kBlock);
+            for (int b = 0; b < 8; ++b)
+            {
+                if (b == 3)
+                    setAll(c.after);
+                auto io = Block::signal(c.channels, kBlock, b * kBlock);
+                const auto in = io;
+                if (c.channels == 1)
+                    io.setSize(2, kBlock, true, true, false);
+                p.processBlock(io, midi);
+                EXPECT_EQ(p.inputDb.load(), peakDb(in, c.channels)) << "block " << b;
+                EXPECT_EQ(p.outputDb.load(), peakDb(io, 2)) << "block " << b;
+                outputs[wideKernels ? 0 : 1].push_back(io);
+            }
+        }
+        ob::wide::allow(true);
+        for (size_t b = 0; b < outputs[0].size(); ++b)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_LE(Block::maxDiff(outputs[0][b], ch, outputs[1][b], ch), 1e-6f) << "block " << b;
+    }
 }
 
 TEST_F(Block, OutputAtMinimumStillPasses)
