@@ -273,6 +273,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     const double q = std::tanh(4.0);
 
     const int mode = p.mode;
+    const bool followsLevel = mode == kModeInput;
     const bool drift = p.path == kPathDrift;
     const double offset = static_cast<double>(p.offset);
     // The chunked path evaluation wraps phases with a shortcut that needs them below 2^50;
@@ -308,9 +309,14 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         const auto detect = [&](int i) noexcept {
             if constexpr (Detector == kDetectReplay)
             {
-                fe = trace.fast[start + i];
-                se = trace.slow[start + i];
-                il = trace.level[start + i];
+                // OFF never looks at the envelopes; the state itself is adopted after the block.
+                if constexpr (Trigger != kTrigOff)
+                {
+                    fe = trace.fast[start + i];
+                    se = trace.slow[start + i];
+                }
+                if (followsLevel)
+                    il = trace.level[start + i];
             }
             else
             {
@@ -329,7 +335,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     trace.level[start + i] = il;
                 }
             }
-            levels[i] = il;
+            if (followsLevel)
+                levels[i] = il;
 
             bool hit = false;
             if (ho > 0)
@@ -347,7 +354,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             {
                 he *= hitDecay;
             }
-            hitEnvs[i] = he;
+            if constexpr (Trigger == kTrigDepth)
+                hitEnvs[i] = he;
 
             if constexpr (Trigger == kTrigAB)
             {
@@ -434,8 +442,9 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 hs[i] = offset + ds[i];
         }
         const float amp = mode == kModeManual ? 0.0f : 1.0f;
-        for (int i = 0; i < len; ++i)
-            amps[i] = amp * (Trigger == kTrigDepth ? 0.12f + 0.88f * hitEnvs[i] : 1.0f);
+        if constexpr (Trigger == kTrigDepth)
+            for (int i = 0; i < len; ++i)
+                amps[i] = amp * (0.12f + 0.88f * hitEnvs[i]);
 
         if (drift)
         {
@@ -483,11 +492,24 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         const float cx = p.center, cy = p.front_back;
         float* tX = targetX[current];
         float* tY = targetY[current];
-        for (int i = 0; i < len; ++i)
+        if constexpr (Trigger == kTrigDepth)
         {
-            const float m = amps[i];
-            tX[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
-            tY[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
+            for (int i = 0; i < len; ++i)
+            {
+                const float m = amps[i];
+                tX[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
+                tY[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
+            }
+        }
+        else
+        {
+            // amp * 1 is amp: the scale is the same constant for the whole chunk.
+            const float sx = amp * widthX, sy = amp * depthY;
+            for (int i = 0; i < len; ++i)
+            {
+                tX[i] = std::clamp(sx * pxs[i] + cx, -1.0f, 1.0f);
+                tY[i] = std::clamp(sy * pys[i] + cy, -1.0f, 1.0f);
+            }
         }
         prevLen = len;
         current = 1 - current;
