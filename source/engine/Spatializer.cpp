@@ -190,6 +190,7 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
     int w = s.writePos;
     float pre = s.predelaySmoothed, mod = s.modDelaySmoothed, dist = s.distanceSmoothed;
     float shadeL = s.shade[0], shadeR = s.shade[1];
+    const float shadeCoef = s.shadeCoef;
 
     // Terms that only change with the smoothed values; fixed for the block once they rest.
     const float preTermC = pre * spms + 2.5f, modTermC = mod * spms, distTermC = dist * distSpan;
@@ -359,6 +360,17 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
             }
         }
 
+        // The low-pass runs sample by sample on its own; the blend into the outputs is a
+        // separate pass that vectorises (the read buffers are free again by now).
+        float* shL = rd[0];
+        float* shR = rd[1];
+        for (int i = 0; i < len; ++i)
+        {
+            shadeL = (shadeL - accLs[i]) * shadeCoef + accLs[i];
+            shadeR = (shadeR - accRs[i]) * shadeCoef + accRs[i];
+            shL[i] = shadeL;
+            shR[i] = shadeR;
+        }
         if (outL != nullptr)
         {
             float* oL = outL + start;
@@ -366,18 +378,8 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
             for (int i = 0; i < len; ++i)
             {
                 const float accL = accLs[i], accR = accRs[i];
-                shadeL = (shadeL - accL) * s.shadeCoef + accL;
-                shadeR = (shadeR - accR) * s.shadeCoef + accR;
-                oL[i] += accL + mixLs[i] * (shadeL - accL);
-                oR[i] += accR + mixRs[i] * (shadeR - accR);
-            }
-        }
-        else
-        {
-            for (int i = 0; i < len; ++i)
-            {
-                shadeL = (shadeL - accLs[i]) * s.shadeCoef + accLs[i];
-                shadeR = (shadeR - accRs[i]) * s.shadeCoef + accRs[i];
+                oL[i] += accL + mixLs[i] * (shL[i] - accL);
+                oR[i] += accR + mixRs[i] * (shR[i] - accR);
             }
         }
         w = (w + len) & mask;
