@@ -27,6 +27,21 @@ void Engine::resize(int n)
         buffer->assign(size, 0.0f);
 }
 
+namespace
+{
+// out = g1 * a + g2 * b + gd * d (without the b term when b is null), the level sum's order.
+void sumSettled(float* out, const float* a, const float* b, const float* d, float g1, float g2, float gd,
+                int n) noexcept
+{
+    if (b == nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = g1 * a[i] + gd * d[i];
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = g1 * a[i] + g2 * b[i] + gd * d[i];
+}
+} // namespace
+
 float Engine::process(const Params& P, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept
 {
     if (n <= 0)
@@ -129,21 +144,17 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const float* dirR = directR.data();
     const bool gainsSettled = stepLevel(g1, P.level_p1) == g1 && stepLevel(g2, P.level_p2) == g2
                               && stepGain(gd, P.level_direct) == gd;
+    // One channel per loop: with both in one, the compiler would need more overlap checks
+    // between the eight streams than it is willing to make, and would not vectorise.
     if (gainsSettled && silent2)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            wetL[i] = g1 * p1L[i] + gd * dirL[i];
-            wetR[i] = g1 * p1R[i] + gd * dirR[i];
-        }
+        sumSettled(wetL, p1L, nullptr, dirL, g1, 0.0f, gd, n);
+        sumSettled(wetR, p1R, nullptr, dirR, g1, 0.0f, gd, n);
     }
     else if (gainsSettled)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            wetL[i] = g1 * p1L[i] + g2 * p2L[i] + gd * dirL[i];
-            wetR[i] = g1 * p1R[i] + g2 * p2R[i] + gd * dirR[i];
-        }
+        sumSettled(wetL, p1L, p2L, dirL, g1, g2, gd, n);
+        sumSettled(wetR, p1R, p2R, dirR, g1, g2, gd, n);
     }
     else if (silent2)
     {
