@@ -316,7 +316,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     se = trace.slow[start + i];
                 }
                 if (followsLevel)
+                {
                     il = trace.level[start + i];
+                    levels[i] = il;
+                }
             }
             else
             {
@@ -335,7 +338,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     trace.level[start + i] = il;
                 }
             }
-            if (followsLevel)
+            if constexpr (Detector != kDetectReplay)
                 levels[i] = il;
 
             bool hit = false;
