@@ -98,7 +98,10 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     DetectorTrace trace;
     if (shareDetector)
         trace = { detFast.data(), detSlow.data(), detLevel.data(), false };
-    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), trace);
+    // Panner 2 only reads the envelopes when it listens for hits, and the level in INPUT mode;
+    // otherwise Panner 1 need not write them (Panner 2 still adopts the detector state).
+    const bool traceRead = P.panner[1].trigger != kTrigOff || P.panner[1].mode == kModeInput;
+    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), traceRead ? trace : DetectorTrace{});
     if (P.link)
     {
         // Panner 2 mirrors Panner 1 through Panner 1's own centre point.
