@@ -147,6 +147,24 @@ inline void sinTurnOfFrac2x4(__m128d (&v)[4]) noexcept
 }
 #endif
 
+// std::clamp(v, -1, 1) for the finite values a position takes.
+inline float unit(float v) noexcept { return std::min(std::max(v, -1.0f), 1.0f); }
+
+// out[i] = clamp(scale * p[i] + centre, -1, 1), four at a time: the compiler's own version
+// of this loop came out two lanes wide, with blends for the limits.
+inline void place(const float* p, int len, float scale, float centre, float* out) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128 s = _mm_set1_ps(scale), c = _mm_set1_ps(centre);
+    const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+    for (; i + 4 <= len; i += 4)
+        _mm_storeu_ps(out + i, _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(s, _mm_loadu_ps(p + i)), c), lo), hi));
+#endif
+    for (; i < len; ++i)
+        out[i] = unit(scale * p[i] + centre);
+}
+
 // The phase wraps below, for one double or (SSE2) two.
 inline double add(double v, double c) noexcept { return v + c; }
 inline double mul(double c, double v) noexcept { return c * v; }
@@ -507,12 +525,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         else
         {
             // amp * 1 is amp: the scale is the same constant for the whole chunk.
-            const float sx = amp * widthX, sy = amp * depthY;
-            for (int i = 0; i < len; ++i)
-            {
-                tX[i] = std::clamp(sx * pxs[i] + cx, -1.0f, 1.0f);
-                tY[i] = std::clamp(sy * pys[i] + cy, -1.0f, 1.0f);
-            }
+            place(pxs, len, amp * widthX, cx, tX);
+            place(pys, len, amp * depthY, cy, tY);
         }
         prevLen = len;
         current = 1 - current;
