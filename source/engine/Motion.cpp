@@ -310,6 +310,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     float xst = xState, yst = yState;
     const float xc = xCoef, yc = yCoef;
     float amps[kChunk], pxs[kChunk], pys[kChunk], hitEnvs[kChunk], levels[kChunk];
+    float fromX[kChunk], fromY[kChunk], spanX[kChunk], spanY[kChunk]; // DRIFT: the segment of each sample
 
     Biquad hp = trigHp;
     float fe = fastEnv, se = slowEnv, il = inputLevel, he = hitEnv;
@@ -469,6 +470,11 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
 
         if (drift)
         {
+            // Segments first (they draw targets in order), then the easing, which for the
+            // smooth shape takes a cosine per sample: all of them in one wide pass where the
+            // CPU allows.
+            const bool wideEase = p.shape != kShapeTriangle && p.shape != kShapeRamp && p.shape != kShapeSquare
+                                  && wide::available();
             for (int i = 0; i < len; ++i)
             {
                 const double hpos = hs[i];
@@ -487,12 +493,23 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     case kShapeTriangle: break;
                     case kShapeRamp: u = u * u; break;
                     case kShapeSquare: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
-                    default: u = 0.5 - 0.5 * std::cos(kPi * u); break;
+                    default:
+                        if (!wideEase)
+                            u = 0.5 - 0.5 * std::cos(kPi * u);
+                        break;
                 }
-                const float dx = driftTo.x - driftFrom.x;
-                const float dy = driftTo.y - driftFrom.y;
-                pxs[i] = static_cast<float>(static_cast<double>(driftFrom.x) + u * static_cast<double>(dx));
-                pys[i] = static_cast<float>(static_cast<double>(driftFrom.y) + u * static_cast<double>(dy));
+                ds[i] = u;
+                fromX[i] = driftFrom.x;
+                fromY[i] = driftFrom.y;
+                spanX[i] = driftTo.x - driftFrom.x;
+                spanY[i] = driftTo.y - driftFrom.y;
+            }
+            if (wideEase)
+                wide::halfCosineEase(ds, len, ds);
+            for (int i = 0; i < len; ++i)
+            {
+                pxs[i] = static_cast<float>(static_cast<double>(fromX[i]) + ds[i] * static_cast<double>(spanX[i]));
+                pys[i] = static_cast<float>(static_cast<double>(fromY[i]) + ds[i] * static_cast<double>(spanY[i]));
             }
         }
         else if (chunked)

@@ -3,6 +3,7 @@
 #include "engine/FastMath.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #if OB_WIDE_KERNELS
 #include <immintrin.h>
@@ -26,8 +27,29 @@ bool allowed = true;
 
 #define OB_WIDE __attribute__((target("avx2,fma")))
 
+// Horner's scheme in z with fused steps, highest coefficient first.
+template <size_t N>
+OB_WIDE inline __m256d horner(__m256d z, const double (&c)[N]) noexcept
+{
+    __m256d p = _mm256_set1_pd(c[0]);
+    for (size_t k = 1; k < N; ++k)
+        p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(c[k]));
+    return p;
+}
+
+// sin(y) for |y| <= pi/2, four at a time: fastmath::sinHalfRange's series with fused steps.
+OB_WIDE inline __m256d sinHalfRange4(__m256d y) noexcept
+{
+    static constexpr double series[] = { 1.9572941063391263e-20,  -8.2206352466243295e-18, 2.8114572543455206e-15,
+                                         -7.6471637318198164e-13, 1.6059043836821613e-10,  -2.5052108385441720e-08,
+                                         2.7557319223985893e-06,  -1.9841269841269841e-04, 8.3333333333333332e-03,
+                                         -1.6666666666666666e-01 }; // 1/21! ... -1/3!
+    const __m256d z = _mm256_mul_pd(y, y);
+    return _mm256_fmadd_pd(_mm256_mul_pd(y, z), horner(z, series), y);
+}
+
 // sin(2 pi frac(v)) for four phases: the exact wrap and fold of fastmath::sinZeroToTwoPi, then
-// its Taylor polynomial with fused steps.
+// its series.
 OB_WIDE inline __m256d sinTurnOfFrac4(__m256d v) noexcept
 {
     const __m256d magic = _mm256_set1_pd(6755399441055744.0);
@@ -46,18 +68,35 @@ OB_WIDE inline __m256d sinTurnOfFrac4(__m256d v) noexcept
                                     _mm256_and_pd(last, _mm256_set1_pd(-2.0 * fastmath::kPiLo)));
     const __m256d y = _mm256_add_pd(_mm256_add_pd(folded, hi), lo);
 
-    const __m256d z = _mm256_mul_pd(y, y);
-    __m256d p = _mm256_set1_pd(1.9572941063391263e-20);
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-8.2206352466243295e-18));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(2.8114572543455206e-15));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-7.6471637318198164e-13));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(1.6059043836821613e-10));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-2.5052108385441720e-08));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(2.7557319223985893e-06));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-1.9841269841269841e-04));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(8.3333333333333332e-03));
-    p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(-1.6666666666666666e-01));
-    return _mm256_fmadd_pd(_mm256_mul_pd(y, z), p, y);
+    return sinHalfRange4(y);
+}
+
+// 0.5 - 0.5 cos(pi u) for u in [0, 1): pi u as std::cos would get it, then cos x as
+// sin(pi/2 - x), with pi/2 split so the difference is exact but for the last rounding.
+OB_WIDE inline __m256d halfCosineEase4(__m256d u) noexcept
+{
+    const __m256d x = _mm256_mul_pd(_mm256_set1_pd(3.141592653589793), u);
+    const __m256d y = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(0.5 * fastmath::kPiHi), x),
+                                    _mm256_set1_pd(0.5 * fastmath::kPiLo));
+    const __m256d c = sinHalfRange4(y);
+    const __m256d half = _mm256_set1_pd(0.5);
+    return _mm256_sub_pd(half, _mm256_mul_pd(half, c));
+}
+
+OB_WIDE void halfCosineEaseWide(const double* u, int n, double* out) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm256_storeu_pd(out + i, halfCosineEase4(_mm256_loadu_pd(u + i)));
+    if (i < n)
+    {
+        alignas(32) double in[4] = { 0.0, 0.0, 0.0, 0.0 };
+        alignas(32) double res[4];
+        const int len = n - i;
+        std::copy_n(u + i, len, in);
+        _mm256_store_pd(res, halfCosineEase4(_mm256_load_pd(in)));
+        std::copy_n(res, len, out + i);
+    }
 }
 
 template <Wrap W>
@@ -102,22 +141,14 @@ OB_WIDE inline void sinCosQuarter4(__m128 theta, __m128& s, __m128& c) noexcept
     const __m256d u = _mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(theta), _mm256_set1_pd(0.78539816339744828)),
                                     _mm256_set1_pd(3.061616997868383e-17));
     const __m256d z = _mm256_mul_pd(u, u);
-    __m256d sp = _mm256_set1_pd(-7.6471637318198164e-13);
-    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(1.6059043836821613e-10));
-    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(-2.5052108385441720e-08));
-    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(2.7557319223985893e-06));
-    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(-1.9841269841269841e-04));
-    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(8.3333333333333332e-03));
-    sp = _mm256_fmadd_pd(sp, z, _mm256_set1_pd(-1.6666666666666666e-01));
-    const __m256d sinU = _mm256_fmadd_pd(_mm256_mul_pd(u, z), sp, u);
-    __m256d cp = _mm256_set1_pd(4.7794773323873853e-14);
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-1.1470745597729725e-11));
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(2.0876756987868099e-09));
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-2.7557319223985888e-07));
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(2.4801587301587302e-05));
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-1.3888888888888889e-03));
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(4.1666666666666664e-02));
-    cp = _mm256_fmadd_pd(cp, z, _mm256_set1_pd(-0.5));
+    static constexpr double sinSeries[] = { -7.6471637318198164e-13, 1.6059043836821613e-10,  -2.5052108385441720e-08,
+                                            2.7557319223985893e-06,  -1.9841269841269841e-04, 8.3333333333333332e-03,
+                                            -1.6666666666666666e-01 }; // -1/15! ... -1/3!
+    static constexpr double cosSeries[] = { 4.7794773323873853e-14, -1.1470745597729725e-11, 2.0876756987868099e-09,
+                                            -2.7557319223985888e-07, 2.4801587301587302e-05, -1.3888888888888889e-03,
+                                            4.1666666666666664e-02,  -0.5 }; // 1/16! ... -1/2!
+    const __m256d sinU = _mm256_fmadd_pd(_mm256_mul_pd(u, z), horner(z, sinSeries), u);
+    const __m256d cp = horner(z, cosSeries);
     const __m256d cosU = _mm256_fmadd_pd(z, cp, _mm256_set1_pd(1.0));
     const __m256d invSqrt2 = _mm256_set1_pd(0.70710678118654757);
     s = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(cosU, sinU), invSqrt2));
@@ -240,6 +271,8 @@ void cubicReads(const float* buf, const int* base, const float* t, int len, floa
     cubicReadsWide(buf, base, t, len, out);
 }
 
+void halfCosineEase(const double* u, int n, double* out) noexcept { halfCosineEaseWide(u, n, out); }
+
 #else
 
 bool available() noexcept { return false; }
@@ -247,6 +280,7 @@ void allow(bool) noexcept {}
 void sineTurns(const double*, int, float*, float, Wrap) noexcept {}
 void panGains(const float*, int, float*, float*) noexcept {}
 void cubicReads(const float*, const int*, const float*, int, float*) noexcept {}
+void halfCosineEase(const double*, int, double*) noexcept {}
 
 #endif
 

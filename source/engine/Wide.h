@@ -32,6 +32,9 @@ void sineTurns(const double* h, int n, float* out, float sign, Wrap wrap) noexce
 // gL = sqrt2 * cos(theta), gR = sqrt2 * sin(theta), each rounded to float.
 void panGains(const float* a, int n, float* gL, float* gR) noexcept;
 
+// out[i] = 0.5 - 0.5 * cos(pi * u[i]) for u in [0, 1), the DRIFT path's smooth easing; out may be u.
+void halfCosineEase(const double* u, int n, double* out) noexcept;
+
 // Catmull-Rom reads as the spatializer forms them, eight at a time: sample j's four taps start
 // at buf[base[j]] and t[j] is its fraction; len is a multiple of 4.
 void cubicReads(const float* buf, const int* base, const float* t, int len, float* out) noexcept;
