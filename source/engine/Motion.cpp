@@ -112,39 +112,6 @@ inline __m128d sinTurnOfFrac2(__m128d v) noexcept
         p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(c));
     return _mm_add_pd(y, _mm_mul_pd(_mm_mul_pd(y, z), p));
 }
-
-// sinTurnOfFrac2 on four vectors at once, step by step, so their chains overlap.
-inline void sinTurnOfFrac2x4(__m128d (&v)[4]) noexcept
-{
-    const __m128d magic = _mm_set1_pd(6755399441055744.0);
-    __m128d y[4], z[4], p[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        const __m128d r = _mm_sub_pd(_mm_add_pd(v[k], magic), magic);
-        const __m128d up = _mm_cmpgt_pd(r, v[k]);
-        const __m128d t = _mm_sub_pd(v[k], _mm_sub_pd(r, _mm_and_pd(up, _mm_set1_pd(1.0))));
-        const __m128d x = _mm_mul_pd(_mm_set1_pd(kTwoPi), t);
-        const __m128d past = _mm_cmpgt_pd(x, _mm_set1_pd(fastmath::kHalfPi));
-        const __m128d last = _mm_cmpgt_pd(x, _mm_set1_pd(3.0 * fastmath::kHalfPi));
-        const __m128d middle = _mm_andnot_pd(last, past);
-        const __m128d folded = _mm_xor_pd(x, _mm_and_pd(middle, _mm_set1_pd(-0.0)));
-        const __m128d hi = _mm_or_pd(_mm_and_pd(middle, _mm_set1_pd(fastmath::kPiHi)),
-                                     _mm_and_pd(last, _mm_set1_pd(-2.0 * fastmath::kPiHi)));
-        const __m128d lo = _mm_or_pd(_mm_and_pd(middle, _mm_set1_pd(fastmath::kPiLo)),
-                                     _mm_and_pd(last, _mm_set1_pd(-2.0 * fastmath::kPiLo)));
-        y[k] = _mm_add_pd(_mm_add_pd(folded, hi), lo);
-        z[k] = _mm_mul_pd(y[k], y[k]);
-        p[k] = _mm_set1_pd(1.9572941063391263e-20);
-    }
-    const double coefs[] = { -8.2206352466243295e-18, 2.8114572543455206e-15, -7.6471637318198164e-13,
-                             1.6059043836821613e-10,  -2.5052108385441720e-08, 2.7557319223985893e-06,
-                             -1.9841269841269841e-04, 8.3333333333333332e-03,  -1.6666666666666666e-01 };
-    for (const double c : coefs)
-        for (int k = 0; k < 4; ++k)
-            p[k] = _mm_add_pd(_mm_mul_pd(p[k], z[k]), _mm_set1_pd(c));
-    for (int k = 0; k < 4; ++k)
-        v[k] = _mm_add_pd(y[k], _mm_mul_pd(_mm_mul_pd(y[k], z[k]), p[k]));
-}
 #endif
 
 // std::clamp(v, -1, 1) for the finite values a position takes.
@@ -180,17 +147,6 @@ void smoothChunk(const double* h, int n, float* out, float sign, Wrap wrap) noex
     int i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128 signs = _mm_set1_ps(sign);
-    // Four independent pairs per step: the sine's long multiply-add chain would otherwise
-    // leave the core waiting on latency.
-    for (; i + 8 <= n; i += 8)
-    {
-        __m128d v[4];
-        for (int k = 0; k < 4; ++k)
-            v[k] = wrap(_mm_loadu_pd(h + i + 2 * k));
-        sinTurnOfFrac2x4(v);
-        for (int k = 0; k < 4; ++k)
-            _mm_storel_pi(reinterpret_cast<__m64*>(out + i + 2 * k), _mm_mul_ps(_mm_cvtpd_ps(v[k]), signs));
-    }
     for (; i + 2 <= n; i += 2)
     {
         const __m128 f = _mm_mul_ps(_mm_cvtpd_ps(sinTurnOfFrac2(wrap(_mm_loadu_pd(h + i)))), signs);
