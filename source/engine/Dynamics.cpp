@@ -365,6 +365,14 @@ OB_AVX2_FN void gainsAvx2(float* v, int len, const Shape& s, Envelope& next) noe
     ahead.save(next);
 }
 
+// Both channels of four samples times their compressor gains.
+OB_AVX2_FN inline void applyGain(__m128& l, __m128& r, const float* gains) noexcept
+{
+    const __m128 gain = _mm_loadu_ps(gains);
+    l = _mm_mul_ps(l, gain);
+    r = _mm_mul_ps(r, gain);
+}
+
 // Applies the gains and keeps e^2|k v| - 1 of each result for the saturator (|k v| limited to 20,
 // where tanh is 1 in float long since).
 template <bool gainOn>
@@ -380,9 +388,7 @@ OB_AVX2_FN void gainAndExpAvx2(float* L, float* R, const float* gains, double* e
         __m128 l = _mm_loadu_ps(L + i), r = _mm_loadu_ps(R + i);
         if (gainOn)
         {
-            const __m128 gain = _mm_loadu_ps(gains + i);
-            l = _mm_mul_ps(l, gain);
-            r = _mm_mul_ps(r, gain);
+            applyGain(l, r, gains + i);
             _mm_storeu_ps(L + i, l);
             _mm_storeu_ps(R + i, r);
         }
@@ -432,11 +438,7 @@ OB_AVX2_FN void trimAvx2(float* L, float* R, const float* gains, int len, const 
         ahead.advance();
         __m128 l = _mm_loadu_ps(L + i), r = _mm_loadu_ps(R + i);
         if (gainOn)
-        {
-            const __m128 gain = _mm_loadu_ps(gains + i);
-            l = _mm_mul_ps(l, gain);
-            r = _mm_mul_ps(r, gain);
-        }
+            applyGain(l, r, gains + i);
         _mm_storeu_ps(L + i, _mm_mul_ps(_mm_add_ps(l, zero), trim));
         _mm_storeu_ps(R + i, _mm_mul_ps(_mm_add_ps(r, zero), trim));
     }

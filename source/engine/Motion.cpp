@@ -520,7 +520,6 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     xState = xst;
     yState = yst;
 
-
     trigHp = hp;
     fastEnv = fe;
     slowEnv = se;
