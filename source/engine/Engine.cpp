@@ -149,15 +149,10 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
                               && stepGain(gd, P.level_direct) == gd;
     // One channel per loop: with both in one, the compiler would need more overlap checks
     // between the eight streams than it is willing to make, and would not vectorise.
-    if (gainsSettled && silent2)
+    if (gainsSettled)
     {
-        sumSettled(wetL, p1L, nullptr, dirL, g1, 0.0f, gd, n);
-        sumSettled(wetR, p1R, nullptr, dirR, g1, 0.0f, gd, n);
-    }
-    else if (gainsSettled)
-    {
-        sumSettled(wetL, p1L, p2L, dirL, g1, g2, gd, n);
-        sumSettled(wetR, p1R, p2R, dirR, g1, g2, gd, n);
+        sumSettled(wetL, p1L, silent2 ? nullptr : p2L, dirL, g1, g2, gd, n);
+        sumSettled(wetR, p1R, silent2 ? nullptr : p2R, dirR, g1, g2, gd, n);
     }
     else if (silent2)
     {
