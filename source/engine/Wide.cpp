@@ -3,6 +3,7 @@
 #include "engine/FastMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #if OB_WIDE_KERNELS
@@ -27,77 +28,115 @@ bool allowed = true;
 
 #define OB_WIDE __attribute__((target("avx2,fma")))
 
+// The kernels below work on K vectors in lockstep, one step for all of them before the next:
+// each vector's polynomial is one long chain, and written one after another the chains would
+// fill the core's scheduler with waiting steps and run at their latency.
+#define OB_EACH _Pragma("GCC unroll 8") for (int k = 0; k < K; ++k)
+
 // Horner's scheme in z with fused steps, highest coefficient first.
-template <size_t N>
-OB_WIDE inline __m256d horner(__m256d z, const double (&c)[N]) noexcept
+template <int K, size_t N>
+OB_WIDE inline void horner(const __m256d (&z)[K], const double (&c)[N], __m256d (&p)[K]) noexcept
 {
-    __m256d p = _mm256_set1_pd(c[0]);
-    for (size_t k = 1; k < N; ++k)
-        p = _mm256_fmadd_pd(p, z, _mm256_set1_pd(c[k]));
-    return p;
+    OB_EACH p[k] = _mm256_set1_pd(c[0]);
+    for (size_t j = 1; j < N; ++j)
+    {
+        const __m256d cj = _mm256_set1_pd(c[j]);
+        OB_EACH p[k] = _mm256_fmadd_pd(p[k], z[k], cj);
+    }
 }
 
-// sin(y) for |y| <= pi/2, four at a time: fastmath::sinHalfRange's series with fused steps.
-OB_WIDE inline __m256d sinHalfRange4(__m256d y) noexcept
+// sin(y) for |y| <= pi/2, in place: fastmath::sinHalfRange's series with fused steps.
+template <int K>
+OB_WIDE inline void sinHalfRange(__m256d (&y)[K]) noexcept
 {
     static constexpr double series[] = { 1.9572941063391263e-20,  -8.2206352466243295e-18, 2.8114572543455206e-15,
                                          -7.6471637318198164e-13, 1.6059043836821613e-10,  -2.5052108385441720e-08,
                                          2.7557319223985893e-06,  -1.9841269841269841e-04, 8.3333333333333332e-03,
                                          -1.6666666666666666e-01 }; // 1/21! ... -1/3!
-    const __m256d z = _mm256_mul_pd(y, y);
-    return _mm256_fmadd_pd(_mm256_mul_pd(y, z), horner(z, series), y);
+    __m256d z[K], p[K];
+    OB_EACH z[k] = _mm256_mul_pd(y[k], y[k]);
+    horner(z, series, p);
+    OB_EACH y[k] = _mm256_fmadd_pd(_mm256_mul_pd(y[k], z[k]), p[k], y[k]);
 }
 
-// sin(2 pi frac(v)) for four phases: the exact wrap and fold of fastmath::sinZeroToTwoPi, then
-// its series.
-OB_WIDE inline __m256d sinTurnOfFrac4(__m256d v) noexcept
+// sin(2 pi frac(v)) in place: the exact wrap and fold of fastmath::sinZeroToTwoPi, then its
+// series.
+template <int K>
+OB_WIDE inline void sinTurnOfFrac(__m256d (&v)[K]) noexcept
 {
     const __m256d magic = _mm256_set1_pd(6755399441055744.0);
-    const __m256d r = _mm256_sub_pd(_mm256_add_pd(v, magic), magic);
-    const __m256d up = _mm256_cmp_pd(r, v, _CMP_GT_OQ);
-    const __m256d t = _mm256_sub_pd(v, _mm256_sub_pd(r, _mm256_and_pd(up, _mm256_set1_pd(1.0))));
+    const __m256d one = _mm256_set1_pd(1.0), twoPi = _mm256_set1_pd(6.283185307179586);
+    const __m256d halfPi = _mm256_set1_pd(fastmath::kHalfPi), threeHalfPi = _mm256_set1_pd(3.0 * fastmath::kHalfPi);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d piHi = _mm256_set1_pd(fastmath::kPiHi), twoPiHi = _mm256_set1_pd(-2.0 * fastmath::kPiHi);
+    const __m256d piLo = _mm256_set1_pd(fastmath::kPiLo), twoPiLo = _mm256_set1_pd(-2.0 * fastmath::kPiLo);
+    OB_EACH
+    {
+        const __m256d r = _mm256_sub_pd(_mm256_add_pd(v[k], magic), magic);
+        const __m256d up = _mm256_cmp_pd(r, v[k], _CMP_GT_OQ);
+        const __m256d t = _mm256_sub_pd(v[k], _mm256_sub_pd(r, _mm256_and_pd(up, one)));
 
-    const __m256d x = _mm256_mul_pd(_mm256_set1_pd(6.283185307179586), t);
-    const __m256d past = _mm256_cmp_pd(x, _mm256_set1_pd(fastmath::kHalfPi), _CMP_GT_OQ);
-    const __m256d last = _mm256_cmp_pd(x, _mm256_set1_pd(3.0 * fastmath::kHalfPi), _CMP_GT_OQ);
-    const __m256d middle = _mm256_andnot_pd(last, past);
-    const __m256d folded = _mm256_xor_pd(x, _mm256_and_pd(middle, _mm256_set1_pd(-0.0)));
-    const __m256d hi = _mm256_or_pd(_mm256_and_pd(middle, _mm256_set1_pd(fastmath::kPiHi)),
-                                    _mm256_and_pd(last, _mm256_set1_pd(-2.0 * fastmath::kPiHi)));
-    const __m256d lo = _mm256_or_pd(_mm256_and_pd(middle, _mm256_set1_pd(fastmath::kPiLo)),
-                                    _mm256_and_pd(last, _mm256_set1_pd(-2.0 * fastmath::kPiLo)));
-    const __m256d y = _mm256_add_pd(_mm256_add_pd(folded, hi), lo);
+        const __m256d x = _mm256_mul_pd(twoPi, t);
+        const __m256d past = _mm256_cmp_pd(x, halfPi, _CMP_GT_OQ);
+        const __m256d last = _mm256_cmp_pd(x, threeHalfPi, _CMP_GT_OQ);
+        const __m256d middle = _mm256_andnot_pd(last, past);
+        const __m256d folded = _mm256_xor_pd(x, _mm256_and_pd(middle, sign));
+        const __m256d hi = _mm256_or_pd(_mm256_and_pd(middle, piHi), _mm256_and_pd(last, twoPiHi));
+        const __m256d lo = _mm256_or_pd(_mm256_and_pd(middle, piLo), _mm256_and_pd(last, twoPiLo));
+        v[k] = _mm256_add_pd(_mm256_add_pd(folded, hi), lo);
+    }
+    sinHalfRange(v);
+}
 
-    return sinHalfRange4(y);
+constexpr int kLockstep = 4;                // vectors per step of the kernels below
+constexpr int kStepValues = 4 * kLockstep; // values per step
+
+// Runs `step` over n values, kStepValues at a time; the last few go through padded copies, so
+// every value takes the same arithmetic. `step(in, outs)` reads kStepValues from in and writes
+// as many to each of outs.
+template <typename In, typename Out, size_t NumOut, typename Step>
+OB_WIDE inline void inSteps(const In* in, int n, const std::array<Out*, NumOut>& outs, const Step& step) noexcept
+{
+    int i = 0;
+    for (; i + kStepValues <= n; i += kStepValues)
+    {
+        std::array<Out*, NumOut> at;
+        for (size_t j = 0; j < NumOut; ++j)
+            at[j] = outs[j] + i;
+        step(in + i, at);
+    }
+    if (i < n)
+    {
+        const int len = n - i;
+        alignas(32) In padded[kStepValues] = {};
+        alignas(32) Out results[NumOut][kStepValues];
+        std::copy_n(in + i, len, padded);
+        std::array<Out*, NumOut> at;
+        for (size_t j = 0; j < NumOut; ++j)
+            at[j] = results[j];
+        step(padded, at);
+        for (size_t j = 0; j < NumOut; ++j)
+            std::copy_n(results[j], len, outs[j] + i);
+    }
 }
 
 // 0.5 - 0.5 cos(pi u) for u in [0, 1): pi u as std::cos would get it, then cos x as
 // sin(pi/2 - x), with pi/2 split so the difference is exact but for the last rounding.
-OB_WIDE inline __m256d halfCosineEase4(__m256d u) noexcept
+struct HalfCosineEase
 {
-    const __m256d x = _mm256_mul_pd(_mm256_set1_pd(3.141592653589793), u);
-    const __m256d y = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(0.5 * fastmath::kPiHi), x),
-                                    _mm256_set1_pd(0.5 * fastmath::kPiLo));
-    const __m256d c = sinHalfRange4(y);
-    const __m256d half = _mm256_set1_pd(0.5);
-    return _mm256_sub_pd(half, _mm256_mul_pd(half, c));
-}
-
-OB_WIDE void halfCosineEaseWide(const double* u, int n, double* out) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm256_storeu_pd(out + i, halfCosineEase4(_mm256_loadu_pd(u + i)));
-    if (i < n)
+    OB_WIDE void operator()(const double* u, const std::array<double*, 1>& out) const noexcept
     {
-        alignas(32) double in[4] = { 0.0, 0.0, 0.0, 0.0 };
-        alignas(32) double res[4];
-        const int len = n - i;
-        std::copy_n(u + i, len, in);
-        _mm256_store_pd(res, halfCosineEase4(_mm256_load_pd(in)));
-        std::copy_n(res, len, out + i);
+        constexpr int K = kLockstep;
+        const __m256d pi = _mm256_set1_pd(3.141592653589793);
+        const __m256d halfPiHi = _mm256_set1_pd(0.5 * fastmath::kPiHi);
+        const __m256d halfPiLo = _mm256_set1_pd(0.5 * fastmath::kPiLo);
+        const __m256d half = _mm256_set1_pd(0.5);
+        __m256d y[K];
+        OB_EACH y[k] = _mm256_add_pd(_mm256_sub_pd(halfPiHi, _mm256_mul_pd(pi, _mm256_loadu_pd(u + 4 * k))), halfPiLo);
+        sinHalfRange(y);
+        OB_EACH _mm256_storeu_pd(out[0] + 4 * k, _mm256_sub_pd(half, _mm256_mul_pd(half, y[k])));
     }
-}
+};
 
 template <Wrap W>
 OB_WIDE inline __m256d wrapped(__m256d h) noexcept
@@ -111,49 +150,20 @@ OB_WIDE inline __m256d wrapped(__m256d h) noexcept
 }
 
 template <Wrap W>
-OB_WIDE void sineTurnsWide(const double* h, int n, float* out, float sign) noexcept
+struct SineTurns
 {
-    const __m128 signs = _mm_set1_ps(sign);
-    int i = 0;
-    // Two vectors per step keep both FMA pipes busy through the polynomial's chain.
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m256d a = sinTurnOfFrac4(wrapped<W>(_mm256_loadu_pd(h + i)));
-        const __m256d b = sinTurnOfFrac4(wrapped<W>(_mm256_loadu_pd(h + i + 4)));
-        _mm_storeu_ps(out + i, _mm_mul_ps(_mm256_cvtpd_ps(a), signs));
-        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm256_cvtpd_ps(b), signs));
-    }
-    for (; i < n; i += 4)
-    {
-        // The last few through a padded copy, so every sample takes the same arithmetic.
-        alignas(32) double in[4] = { 0.0, 0.0, 0.0, 0.0 };
-        alignas(16) float res[4];
-        const int len = std::min(4, n - i);
-        std::copy_n(h + i, len, in);
-        _mm_store_ps(res, _mm_mul_ps(_mm256_cvtpd_ps(sinTurnOfFrac4(wrapped<W>(_mm256_load_pd(in)))), signs));
-        std::copy_n(res, len, out + i);
-    }
-}
+    float sign;
 
-// sin and cos of four float angles in [0, pi/2] as fastmath::sinCosQuarter forms them.
-OB_WIDE inline void sinCosQuarter4(__m128 theta, __m128& s, __m128& c) noexcept
-{
-    const __m256d u = _mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(theta), _mm256_set1_pd(0.78539816339744828)),
-                                    _mm256_set1_pd(3.061616997868383e-17));
-    const __m256d z = _mm256_mul_pd(u, u);
-    static constexpr double sinSeries[] = { -7.6471637318198164e-13, 1.6059043836821613e-10,  -2.5052108385441720e-08,
-                                            2.7557319223985893e-06,  -1.9841269841269841e-04, 8.3333333333333332e-03,
-                                            -1.6666666666666666e-01 }; // -1/15! ... -1/3!
-    static constexpr double cosSeries[] = { 4.7794773323873853e-14, -1.1470745597729725e-11, 2.0876756987868099e-09,
-                                            -2.7557319223985888e-07, 2.4801587301587302e-05, -1.3888888888888889e-03,
-                                            4.1666666666666664e-02,  -0.5 }; // 1/16! ... -1/2!
-    const __m256d sinU = _mm256_fmadd_pd(_mm256_mul_pd(u, z), horner(z, sinSeries), u);
-    const __m256d cp = horner(z, cosSeries);
-    const __m256d cosU = _mm256_fmadd_pd(z, cp, _mm256_set1_pd(1.0));
-    const __m256d invSqrt2 = _mm256_set1_pd(0.70710678118654757);
-    s = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(cosU, sinU), invSqrt2));
-    c = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(cosU, sinU), invSqrt2));
-}
+    OB_WIDE void operator()(const double* h, const std::array<float*, 1>& out) const noexcept
+    {
+        constexpr int K = kLockstep;
+        const __m128 signs = _mm_set1_ps(sign);
+        __m256d v[K];
+        OB_EACH v[k] = wrapped<W>(_mm256_loadu_pd(h + 4 * k));
+        sinTurnOfFrac(v);
+        OB_EACH _mm_storeu_ps(out[0] + 4 * k, _mm_mul_ps(_mm256_cvtpd_ps(v[k]), signs));
+    }
+};
 
 // The pan angle, in float exactly as the spatializer's formula has it (no fused steps here).
 OB_WIDE inline __m128 panAngle4(__m128 v) noexcept
@@ -165,34 +175,47 @@ OB_WIDE inline __m128 panAngle4(__m128 v) noexcept
     return _mm_blendv_ps(inside, _mm_set1_ps(0.07853984f), beyond);
 }
 
-OB_WIDE void panGainsWide(const float* a, int n, float* gL, float* gR) noexcept
+// Constant-power gains: sin and cos of the pan angle (in [0, pi/2]) as fastmath::sinCosQuarter
+// forms them, times sqrt2, each rounded to float.
+struct PanGains
 {
-    const __m128 root2 = _mm_set1_ps(1.4142135f);
-    for (int i = 0; i < n; i += 4)
+    OB_WIDE void operator()(const float* a, const std::array<float*, 2>& g) const noexcept
     {
-        alignas(16) float in[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        const int len = std::min(4, n - i);
-        const bool whole = len == 4;
-        if (!whole)
-            std::copy_n(a + i, len, in);
-        __m128 s, c;
-        sinCosQuarter4(panAngle4(whole ? _mm_loadu_ps(a + i) : _mm_load_ps(in)), s, c);
-        const __m128 l = _mm_mul_ps(root2, c), r = _mm_mul_ps(root2, s);
-        if (whole)
+        constexpr int K = kLockstep;
+        static constexpr double sinSeries[] = { -7.6471637318198164e-13, 1.6059043836821613e-10,
+                                                -2.5052108385441720e-08, 2.7557319223985893e-06,
+                                                -1.9841269841269841e-04, 8.3333333333333332e-03,
+                                                -1.6666666666666666e-01 }; // -1/15! ... -1/3!
+        static constexpr double cosSeries[] = { 4.7794773323873853e-14, -1.1470745597729725e-11,
+                                                2.0876756987868099e-09, -2.7557319223985888e-07,
+                                                2.4801587301587302e-05, -1.3888888888888889e-03,
+                                                4.1666666666666664e-02, -0.5 }; // 1/16! ... -1/2!
+        const __m256d quarterPiHi = _mm256_set1_pd(0.78539816339744828);
+        const __m256d quarterPiLo = _mm256_set1_pd(3.061616997868383e-17);
+        __m256d u[K], z[K], sp[K], cp[K];
+        OB_EACH
         {
-            _mm_storeu_ps(gL + i, l);
-            _mm_storeu_ps(gR + i, r);
+            const __m256d theta = _mm256_cvtps_pd(panAngle4(_mm_loadu_ps(a + 4 * k)));
+            u[k] = _mm256_sub_pd(_mm256_sub_pd(theta, quarterPiHi), quarterPiLo);
+            z[k] = _mm256_mul_pd(u[k], u[k]);
         }
-        else
+        horner(z, sinSeries, sp);
+        horner(z, cosSeries, cp);
+        const __m256d one = _mm256_set1_pd(1.0);
+        const __m256d invSqrt2 = _mm256_set1_pd(0.70710678118654757);
+        const __m128 root2 = _mm_set1_ps(1.4142135f);
+        OB_EACH
         {
-            alignas(16) float lo[4], ro[4];
-            _mm_store_ps(lo, l);
-            _mm_store_ps(ro, r);
-            std::copy_n(lo, len, gL + i);
-            std::copy_n(ro, len, gR + i);
+            const __m256d sinU = _mm256_fmadd_pd(_mm256_mul_pd(u[k], z[k]), sp[k], u[k]);
+            const __m256d cosU = _mm256_fmadd_pd(z[k], cp[k], one);
+            const __m128 s = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(cosU, sinU), invSqrt2));
+            const __m128 c = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(cosU, sinU), invSqrt2));
+            _mm_storeu_ps(g[0] + 4 * k, _mm_mul_ps(root2, c));
+            _mm_storeu_ps(g[1] + 4 * k, _mm_mul_ps(root2, s));
         }
     }
-}
+};
+
 // Lane-wise float arithmetic at either width, so the cubic below is written once.
 OB_WIDE inline __m256 vadd(__m256 a, __m256 b) noexcept { return _mm256_add_ps(a, b); }
 OB_WIDE inline __m256 vsub(__m256 a, __m256 b) noexcept { return _mm256_sub_ps(a, b); }
@@ -247,6 +270,21 @@ OB_WIDE void cubicReadsWide(const float* buf, const int* base, const float* t, i
         _MM_TRANSPOSE4_PS(sm1, s0, s1, s2);
         _mm_storeu_ps(out + i, cubic(sm1, s0, s1, s2, _mm_loadu_ps(t + i)));
     }
+}
+template <Wrap W>
+OB_WIDE void sineTurnsWide(const double* h, int n, float* out, float sign) noexcept
+{
+    inSteps(h, n, std::array<float*, 1>{ out }, SineTurns<W>{ sign });
+}
+
+OB_WIDE void panGainsWide(const float* a, int n, float* gL, float* gR) noexcept
+{
+    inSteps(a, n, std::array<float*, 2>{ gL, gR }, PanGains{});
+}
+
+OB_WIDE void halfCosineEaseWide(const double* u, int n, double* out) noexcept
+{
+    inSteps(u, n, std::array<double*, 1>{ out }, HalfCosineEase{});
 }
 } // namespace
 
