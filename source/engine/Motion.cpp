@@ -250,6 +250,9 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     const bool followsLevel = mode == kModeInput;
     const bool drift = p.path == kPathDrift;
     const double offset = static_cast<double>(p.offset);
+    // Where along the path for SYNC and FREE, formed as each sample's phase is: H = offset + D,
+    // or offset + -D in reverse (times -1 is the exact negation).
+    const double direction = p.reverse ? -1.0 : 1.0;
     // The chunked path evaluation wraps phases with a shortcut that needs them below 2^50;
     // anything beyond (an absurd phase from the owner) takes the plain per-sample route.
     const double reach = std::fabs(phase) + std::fabs(extraPhase) + std::fabs(offset)
@@ -341,7 +344,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     abTo = abTo < 0.25 ? 0.5 : 0.0;
                 ph += dphase;
                 abPos += std::clamp(abTo - abPos, -dphase, dphase);
-                ds[i] = abPos - 0.25;
+                hs[i] = offset + direction * (abPos - 0.25);
             }
             else if constexpr (Trigger == kTrigRestart)
             {
@@ -351,7 +354,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     ex -= pos - std::floor(pos);
                 }
                 ph += dphase;
-                ds[i] = ph + ex;
+                hs[i] = offset + direction * (ph + ex);
             }
             else if constexpr (Trigger == kTrigSpeed)
             {
@@ -359,12 +362,12 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 const float speed = 1.0f + 3.0f * he;
                 if (speed != 1.0f)
                     ex += static_cast<double>(speed - 1.0f) * dphase;
-                ds[i] = ph + ex;
+                hs[i] = offset + direction * (ph + ex);
             }
             else
             {
                 ph += dphase;
-                ds[i] = ph + ex;
+                hs[i] = offset + direction * (ph + ex);
             }
         };
         const float* pX = targetX[1 - current];
@@ -394,7 +397,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 smooth(i);
         }
 
-        // Where along the path, and how far out, by mode.
+        // MANUAL and INPUT place the position along the path themselves.
         if (mode == kModeManual || mode == kModeInput)
         {
             for (int i = 0; i < len; ++i)
@@ -408,16 +411,6 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 }
                 hs[i] = offset + (p.reverse ? -d : d);
             }
-        }
-        else if (p.reverse)
-        {
-            for (int i = 0; i < len; ++i)
-                hs[i] = offset + -ds[i];
-        }
-        else
-        {
-            for (int i = 0; i < len; ++i)
-                hs[i] = offset + ds[i];
         }
         const float amp = mode == kModeManual ? 0.0f : 1.0f;
         if constexpr (Trigger == kTrigDepth)
