@@ -246,8 +246,20 @@ OB_WIDE inline __m256 tapRows(const float* buf, int first, int second) noexcept
 OB_WIDE void cubicReadsWide(const float* buf, const int* base, const float* t, int len, float* out) noexcept
 {
     int i = 0;
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (; i + 8 <= len; i += 8)
     {
+        // A delay that moves by less than a sample per sample mostly reads a sliding window:
+        // when the eight start one after another, each tap is one plain load.
+        const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+        const __m256i window = _mm256_add_epi32(_mm256_set1_epi32(base[i]), steps);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(starts, window)) == -1)
+        {
+            const float* w = buf + base[i];
+            _mm256_storeu_ps(out + i, cubic(_mm256_loadu_ps(w), _mm256_loadu_ps(w + 1), _mm256_loadu_ps(w + 2),
+                                            _mm256_loadu_ps(w + 3), _mm256_loadu_ps(t + i)));
+            continue;
+        }
         // Rows are samples (i ... i+3 in the low half, i+4 ... i+7 in the high half), columns taps.
         const __m256 a = tapRows(buf, base[i], base[i + 4]);
         const __m256 b = tapRows(buf, base[i + 1], base[i + 5]);
