@@ -68,8 +68,8 @@ OB_WIDE inline void sinTurnOfFrac(__m256d (&v)[K]) noexcept
     const __m256d one = _mm256_set1_pd(1.0), twoPi = _mm256_set1_pd(6.283185307179586);
     const __m256d halfPi = _mm256_set1_pd(fastmath::kHalfPi), threeHalfPi = _mm256_set1_pd(3.0 * fastmath::kHalfPi);
     const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d piHi = _mm256_set1_pd(fastmath::kPiHi), twoPiHi = _mm256_set1_pd(-2.0 * fastmath::kPiHi);
-    const __m256d piLo = _mm256_set1_pd(fastmath::kPiLo), twoPiLo = _mm256_set1_pd(-2.0 * fastmath::kPiLo);
+    const __m256d piHi = _mm256_set1_pd(fastmath::kPiHi), minusTwoPiHi = _mm256_set1_pd(-2.0 * fastmath::kPiHi);
+    const __m256d piLo = _mm256_set1_pd(fastmath::kPiLo), minusTwoPiLo = _mm256_set1_pd(-2.0 * fastmath::kPiLo);
     OB_EACH
     {
         const __m256d r = _mm256_sub_pd(_mm256_add_pd(v[k], magic), magic);
@@ -81,8 +81,8 @@ OB_WIDE inline void sinTurnOfFrac(__m256d (&v)[K]) noexcept
         const __m256d last = _mm256_cmp_pd(x, threeHalfPi, _CMP_GT_OQ);
         const __m256d middle = _mm256_andnot_pd(last, past);
         const __m256d folded = _mm256_xor_pd(x, _mm256_and_pd(middle, sign));
-        const __m256d hi = _mm256_or_pd(_mm256_and_pd(middle, piHi), _mm256_and_pd(last, twoPiHi));
-        const __m256d lo = _mm256_or_pd(_mm256_and_pd(middle, piLo), _mm256_and_pd(last, twoPiLo));
+        const __m256d hi = _mm256_or_pd(_mm256_and_pd(middle, piHi), _mm256_and_pd(last, minusTwoPiHi));
+        const __m256d lo = _mm256_or_pd(_mm256_and_pd(middle, piLo), _mm256_and_pd(last, minusTwoPiLo));
         v[k] = _mm256_add_pd(_mm256_add_pd(folded, hi), lo);
     }
     sinHalfRange(v);
