@@ -268,6 +268,13 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     int current = 0, prevLen = 0;
     float xst = xState, yst = yState;
     const float xc = xCoef, yc = yCoef;
+    // One step of the output smoothing: sample i of targets tx/ty into xo/yo.
+    const auto smoothStep = [&](const float* tx, const float* ty, float* xo, float* yo, int i) noexcept {
+        xst = (xst - tx[i]) * xc + tx[i];
+        yst = (yst - ty[i]) * yc + ty[i];
+        xo[i] = xst;
+        yo[i] = yst;
+    };
     float amps[kChunk], pxs[kChunk], pys[kChunk], hitEnvs[kChunk], levels[kChunk];
     float fromX[kChunk], fromY[kChunk], spanX[kChunk], spanY[kChunk]; // DRIFT: the segment of each sample
 
@@ -374,12 +381,6 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         const float* pY = targetY[1 - current];
         float* xo = xs + start - prevLen;
         float* yo = ys + start - prevLen;
-        const auto smooth = [&](int i) noexcept {
-            xst = (xst - pX[i]) * xc + pX[i];
-            yst = (yst - pY[i]) * yc + pY[i];
-            xo[i] = xst;
-            yo[i] = yst;
-        };
         if (prevLen == 0)
         {
             for (int i = 0; i < len; ++i)
@@ -391,10 +392,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             for (int i = 0; i < len; ++i)
             {
                 detect(i);
-                smooth(i);
+                smoothStep(pX, pY, xo, yo, i);
             }
             for (int i = len; i < prevLen; ++i)
-                smooth(i);
+                smoothStep(pX, pY, xo, yo, i);
         }
 
         // MANUAL and INPUT place the position along the path themselves.
@@ -497,19 +498,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         prevLen = len;
         current = 1 - current;
     }
-    {
-        const float* pX = targetX[1 - current];
-        const float* pY = targetY[1 - current];
-        float* xo = xs + n - prevLen;
-        float* yo = ys + n - prevLen;
-        for (int i = 0; i < prevLen; ++i)
-        {
-            xst = (xst - pX[i]) * xc + pX[i];
-            yst = (yst - pY[i]) * yc + pY[i];
-            xo[i] = xst;
-            yo[i] = yst;
-        }
-    }
+    for (int i = 0; i < prevLen; ++i)
+        smoothStep(targetX[1 - current], targetY[1 - current], xs + n - prevLen, ys + n - prevLen, i);
     xState = xst;
     yState = yst;
 

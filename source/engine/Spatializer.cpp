@@ -108,22 +108,21 @@ inline int writeLine(float* line, int size, int w, const float* src, int n) noex
 // Pan gains for pan positions a[0..n): constant power with a margin of pi/40 at both ends,
 // which keeps a little of the source in the far ear. The pre-scaled sqrt(2) matches the
 // plain formula's order of operations.
+template <bool Wide>
 inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
 {
-    if (wide::available())
-    {
+    if constexpr (Wide)
         wide::panGains(a, n, gL, gR);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = a[i];
-        const float theta = v < -1.0f ? 0.07853984f : (std::min(v, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-        float sn, cs;
-        fastmath::sinCosQuarter(theta, sn, cs);
-        gL[i] = 1.4142135f * cs;
-        gR[i] = 1.4142135f * sn;
-    }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = a[i];
+            const float theta = v < -1.0f ? 0.07853984f : (std::min(v, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
+            float sn, cs;
+            fastmath::sinCosQuarter(theta, sn, cs);
+            gL[i] = 1.4142135f * cs;
+            gR[i] = 1.4142135f * sn;
+        }
 }
 } // namespace
 
@@ -301,12 +300,12 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
         {
             for (int i = 0; i < len; ++i)
                 pa[i] = x[i] + po;
-            panGains(pa, len, accLs, accRs);
+            panGains<Wide>(pa, len, accLs, accRs);
             if (Stereo)
             {
                 for (int i = 0; i < len; ++i)
                     pa[i] = x[i] + 0.22f;
-                panGains(pa, len, kL1, kR1);
+                panGains<Wide>(pa, len, kL1, kR1);
             }
             gl0 = accLs[len - 1];
             gr0 = accRs[len - 1];
@@ -392,7 +391,6 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
     s.shade[0] = shadeL;
     s.shade[1] = shadeR;
 }
-
 
 template <bool Stereo, bool Settled, bool Write>
 void renderPlain(Spatializer& s, const float* in0, const float* in1, int n, const float* xs, const float* ys,
