@@ -7,3 +7,11 @@ find_package(benchmark REQUIRED)
 add_executable(gyrel_bench ${PROJECT_SOURCE_DIR}/bench/processor/ProcessorBench.cpp)
 gyrel_use_shared_code(gyrel_bench)
 target_link_libraries(gyrel_bench PRIVATE benchmark::benchmark)
+
+# gyrel_editor_bench: the editor's paint and its message-thread cost while open (needs a display;
+# run under xvfb-run). Every file in bench/editor/ adds its cases; main comes from benchmark_main.
+file(GLOB GYREL_EDITOR_BENCH CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/editor/*.cpp)
+add_executable(gyrel_editor_bench ${GYREL_EDITOR_BENCH})
+gyrel_use_shared_code(gyrel_editor_bench)
+find_package(X11 REQUIRED)
+target_link_libraries(gyrel_editor_bench PRIVATE benchmark::benchmark benchmark::benchmark_main X11::X11)
