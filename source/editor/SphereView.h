@@ -61,6 +61,8 @@ private:
     // The panner whose gestures are open, so a change of selection mid-drag cannot unbalance them.
     int dragPanner = 0;
 
+    juce::Image glass; // the glass art at the view's size
+
     [[nodiscard]] int selected() const;
     [[nodiscard]] bool linked() const;
     [[nodiscard]] bool audible (int panner) const;
@@ -77,7 +79,7 @@ private:
     void paintListener (juce::Graphics& g) const;
     void paintPanner (juce::Graphics& g, int panner) const;
     void paintText (juce::Graphics& g, const ob::Params& params) const;
-    void paintGlass (juce::Graphics& g) const;
+    void paintGlass (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SphereView)
 };
