@@ -6,12 +6,6 @@ juce_add_console_app(gyrel_host_tests PRODUCT_NAME "gyrel_host_tests")
 file(GLOB GYREL_HOST_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
 target_sources(gyrel_host_tests PRIVATE ${GYREL_HOST_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
 target_include_directories(gyrel_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-# Until the plug-in's own editor exists the host sees JUCE's generic one, whose size is not ours to check.
-if(EXISTS ${PROJECT_SOURCE_DIR}/source/editor/GyrelEditor.h)
-    set(GYREL_REAL_EDITOR 1)
-else()
-    set(GYREL_REAL_EDITOR 0)
-endif()
 target_compile_definitions(gyrel_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
@@ -21,8 +15,7 @@ target_compile_definitions(gyrel_host_tests PRIVATE
     GYREL_LV2_PATH="${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2"
     GYREL_LV2_URI="${GYREL_LV2_URI}"
     GYREL_RENDER_PATH="$<TARGET_FILE:gyrel_render>"
-    GYREL_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    GYREL_REAL_EDITOR=${GYREL_REAL_EDITOR})
+    GYREL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 # The editor tests read the screen back through Xlib.
 find_package(X11 REQUIRED)
 target_link_libraries(gyrel_host_tests PRIVATE
@@ -47,13 +40,10 @@ set_tests_properties(lv2info_lists_presets PROPERTIES LABELS host TIMEOUT 60)
 # playing through JACK. Both leave a screenshot in the build folder.
 set(GYREL_SCREENSHOTS "${CMAKE_BINARY_DIR}/screenshots")
 file(MAKE_DIRECTORY ${GYREL_SCREENSHOTS})
-if(GYREL_REAL_EDITOR)
-    set(GYREL_EDITOR_SIZE 1472x730)
-endif()
 add_test(NAME jalv_shows_lv2_ui
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv-ui
         "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}" "${GYREL_SCREENSHOTS}/jalv-lv2-ui.png"
-        ${GYREL_EDITOR_SIZE})
+        1472x730)
 set_tests_properties(jalv_shows_lv2_ui PROPERTIES LABELS host TIMEOUT 120)
 
 add_test(NAME standalone_runs_on_jack

@@ -1,5 +1,6 @@
 #include "processor/GyrelProcessor.h"
 
+#include "editor/GyrelEditor.h"
 #include "engine/Wide.h"
 
 #include <cmath>
@@ -86,7 +87,7 @@ bool GyrelProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* GyrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new GyrelEditor(*this);
 }
 
 bool GyrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -121,13 +121,8 @@ TEST_P(HostedEditor, OpensPaintsAndClosesWhileAudioRuns)
 
             const auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
             EXPECT_EQ(snapshot.getBounds(), editor->getLocalBounds());
-#if GYREL_REAL_EDITOR
             EXPECT_EQ(editor->getWidth(), 1472);
             EXPECT_EQ(editor->getHeight(), 730);
-#else
-            EXPECT_GT(editor->getWidth(), 100);
-            EXPECT_GT(editor->getHeight(), 100);
-#endif
             if (round == 0 && screenShowsPlugin)
             {
                 EXPECT_TRUE(host::savePng(screen, shot));
