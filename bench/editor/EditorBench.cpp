@@ -1,5 +1,5 @@
 // What the open editor costs the message thread. FullPaint: one paint of the whole window with JUCE's
-// software renderer. OpenAtRest / OpenWhileMoving: the editor on screen for a few seconds, with the
+// software renderer (FaceplatePaint: only the faceplate behind the controls). OpenAtRest / OpenWhileMoving: the editor on screen for a few seconds, with the
 // message thread's CPU time per second of wall time as "cpu_ms_per_s" (the X server's own work is not
 // counted). Needs a display: run under xvfb-run.
 #include "processor/GyrelProcessor.h"
@@ -78,7 +78,9 @@ private:
     std::thread thread;
 };
 
-void FullPaint(benchmark::State& state)
+// Paints the editor of a playing plug-in: the whole window with its children, or only the faceplate
+// behind them.
+void runPaint(benchmark::State& state, bool withChildren)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     GyrelProcessor p;
@@ -103,11 +105,16 @@ void FullPaint(benchmark::State& state)
     for (auto _ : state)
     {
         juce::Graphics g(image);
-        editor->paintEntireComponent(g, true);
+        if (withChildren)
+            editor->paintEntireComponent(g, true);
+        else
+            editor->paint(g);
         benchmark::DoNotOptimize(image.getPixelAt(0, 0));
     }
-    state.counters["pixels"] = (double) image.getWidth() * image.getHeight();
 }
+
+void FullPaint(benchmark::State& state) { runPaint(state, true); }
+void FaceplatePaint(benchmark::State& state) { runPaint(state, false); }
 
 void runOpenEditor(benchmark::State& state, Settings settings, bool signal)
 {
@@ -154,5 +161,6 @@ void OpenWhileMoving(benchmark::State& state) { runOpenEditor(state, kMoving, tr
 } // namespace
 
 BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceplatePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAtRest)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenWhileMoving)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
