@@ -1,7 +1,8 @@
 // What the open editor costs the message thread. FullPaint: one paint of the whole window with JUCE's
-// software renderer (FaceplatePaint: only the faceplate behind the controls). OpenAtRest / OpenWhileMoving: the editor on screen for a few seconds, with the
-// message thread's CPU time per second of wall time as "cpu_ms_per_s" (the X server's own work is not
-// counted). Needs a display: run under xvfb-run.
+// software renderer (FaceplatePaint: only the faceplate behind the controls). OpenAtRest and
+// OpenWhileMoving: the editor on screen for a few seconds, reporting the message thread's CPU time per
+// second of wall time as "cpu_ms_per_s" (the X server's own work is not counted). The open cases need a
+// display: run under xvfb-run.
 #include "processor/GyrelProcessor.h"
 
 #include <X11/Xlib.h>

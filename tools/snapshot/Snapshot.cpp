@@ -137,10 +137,17 @@ bool render(const Shot& shot, const juce::File& folder)
     auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
     if (menu != nullptr)
     {
-        // The list is a window of its own; draw it where it sits over the editor.
-        juce::Graphics g(image);
+        // The list is a window of its own that may reach below the editor: widen the picture to hold
+        // both, and draw the list where it sits.
         const auto at = menu->getScreenPosition() - editor->getScreenPosition();
-        g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f), at.x, at.y);
+        const auto all = image.getBounds().getUnion(menu->getLocalBounds() + at);
+        juce::Image both(juce::Image::ARGB, all.getRight(), all.getBottom(), true);
+        {
+            juce::Graphics g(both);
+            g.drawImageAt(image, 0, 0);
+            g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f), at.x, at.y);
+        }
+        image = both;
         juce::PopupMenu::dismissAllActiveMenus();
     }
     if (window != nullptr)
