@@ -234,7 +234,7 @@ void GyrelEditor::timerCallback()
     follow(outMeter, processor.outputDb.load());
 
     const bool linked = showsLinkedPanner();
-    controls[(size_t) tabs.selected]->update(linked);
+    controls[tabs.selected == 1 ? 1u : 0u]->update(linked);
 
     // The trigger subtitle and the linked note follow "link" even when no tab was clicked.
     if (linked != faceplateLinked)
