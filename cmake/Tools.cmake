@@ -7,3 +7,8 @@ find_package(benchmark REQUIRED)
 add_executable(gyrel_bench ${PROJECT_SOURCE_DIR}/bench/processor/ProcessorBench.cpp)
 gyrel_use_shared_code(gyrel_bench)
 target_link_libraries(gyrel_bench PRIVATE benchmark::benchmark)
+
+# gyrel_editor_bench: editor paints with the software renderer (built, not run by the tests).
+add_executable(gyrel_editor_bench ${PROJECT_SOURCE_DIR}/bench/editor/SphereBench.cpp)
+gyrel_use_shared_code(gyrel_editor_bench)
+target_link_libraries(gyrel_editor_bench PRIVATE benchmark::benchmark)
