@@ -127,6 +127,13 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
     dryPower = wetPower = 0.0;
+
+    // An LV2 host hears a parameter's value only from the wrapper's change messages, which it
+    // sends after a change; until something moved, its controls would read 0. The wrapper
+    // prepares once, at instantiation: report every value then.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* p : getParameters())
+            p->sendValueChangedMessageToListeners(p->getValue());
 }
 
 void GyrelProcessor::releaseResources() {}

@@ -342,3 +342,26 @@ TEST(SavedState, AStoredPresetBeyondTheListIsReportedWithinIt)
         EXPECT_EQ(savedXml(p)->getStringAttribute("preset"), stored);
     }
 }
+
+// An LV2 host knows a parameter's value only from what the plug-in reports, and starts from 0:
+// loaded through LV2, the plug-in reports every value when the wrapper prepares it.
+TEST(SavedState, LoadedThroughLv2EveryValueIsReportedAtInstantiation)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(wrapper); // as the format's wrapper does
+        GyrelProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ(p.wrapperType, wrapper);
+
+        HostMirror host(p);
+        std::fill(host.values.begin(), host.values.end(), 0.0f);
+        p.addListener(&host);
+        p.prepareToPlay(48000.0, 256);
+        p.removeListener(&host);
+        if (wrapper == juce::AudioProcessor::wrapperType_LV2)
+            EXPECT_EQ(host.values, allValues(p)); // Drive 6 dB, Comp/Dirt -40 and the rest
+        else
+            EXPECT_EQ(host.values, std::vector<float>(host.values.size(), 0.0f)); // other hosts ask
+    }
+}
