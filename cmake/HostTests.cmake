@@ -31,3 +31,8 @@ add_test(NAME lv2info_lists_presets
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-presets
         "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
 set_tests_properties(lv2info_lists_presets PROPERTIES LABELS host TIMEOUT 60)
+
+add_test(NAME lv2_host_sees_parameter_values
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-values
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
+set_tests_properties(lv2_host_sees_parameter_values PROPERTIES LABELS host TIMEOUT 120)
