@@ -273,23 +273,28 @@ void SphereView::paint (juce::Graphics& g)
     centre = { area.getCentreX(), area.getCentreY() + 0.04f * radius };
 
     // What does not move (the panel, the sphere's body and back, the floor, and the glass on
-    // top) depends only on the size and the skin, so it is drawn once into two layers.
+    // top) depends only on the size, the skin and the display's pixel density, so it is drawn
+    // once into two layers at the display's own resolution.
     const auto accent = ui::skinStore().accent;
-    if (background.getBounds() != getLocalBounds() || backgroundAccent != accent)
+    const float scale = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
     {
-        background = layer ([this] (juce::Graphics& gl) {
+        background = layer (scale, [this] (juce::Graphics& gl) {
             paintPanel (gl);
             paintSphere (gl);
             paintWireFrame (gl, false);
             paintFloor (gl);
         });
-        glass = layer ([this] (juce::Graphics& gl) { paintGlass (gl); });
-        backgroundAccent = accent;
+        glass = layer (scale, [this] (juce::Graphics& gl) { paintGlass (gl); });
+        layerSize = getLocalBounds();
+        layerScale = scale;
+        layerAccent = accent;
     }
+    const auto toView = juce::AffineTransform::scale (1.0f / scale);
 
     g.setOpacity (1.0f);
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        g.drawImageTransformed (background, toView);
 
     const auto params = processor.currentParams ((double) processor.hostBpm.load());
     if (audible (1))
@@ -313,15 +318,17 @@ void SphereView::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
     if (glass.isValid())
-        g.drawImageAt (glass, 0, 0);
+        g.drawImageTransformed (glass, toView);
 }
 
-juce::Image SphereView::layer (const std::function<void (juce::Graphics&)>& draw) const
+juce::Image SphereView::layer (float scale, const std::function<void (juce::Graphics&)>& draw) const
 {
-    if (getLocalBounds().isEmpty())
+    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+    if (w <= 0 || h <= 0)
         return {};
-    juce::Image image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
     draw (g);
     return image;
 }
