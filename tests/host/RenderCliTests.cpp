@@ -221,3 +221,29 @@ TEST(RenderCli, RendersAFileWithTailPlotAndSummary)
     // Only the output and the plot remain: the temporary files were renamed.
     EXPECT_EQ(folder.dir.getNumberOfChildFiles(juce::File::findFiles), 3);
 }
+
+// NaN and infinite samples in a damaged file are rendered as silence, with a warning, and never
+// reach the output.
+TEST(RenderCli, DamagedSamplesBecomeSilence)
+{
+    const cli::Folder folder;
+    auto input = cli::demo(2, 24000, kRate);
+    for (int i = 100; i < input.getNumSamples(); i += 1000)
+    {
+        input.setSample(0, i, std::numeric_limits<float>::quiet_NaN());
+        input.setSample(1, i + 1, std::numeric_limits<float>::infinity());
+    }
+    cli::writeWav(folder["in.wav"], input, kRate);
+    const auto r = cli::run({ path(folder["in.wav"]), path(folder["out.wav"]), "--bits", "32" });
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.output.contains("48 samples that are not finite")) << r.output;
+
+    const auto out = cli::readWav(folder["out.wav"]);
+    ASSERT_GT(out.getNumSamples(), input.getNumSamples());
+    int poisoned = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            poisoned += std::isfinite(out.getSample(ch, i)) ? 0 : 1;
+    EXPECT_EQ(poisoned, 0);
+    EXPECT_GT(out.getMagnitude(0, input.getNumSamples() - 4800, 4800), 0.01f); // still sounding at the end
+}

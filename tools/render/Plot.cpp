@@ -150,9 +150,10 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
         juce::Colour colour;
         const char* name;
     };
-    const Curve curves[] = { { &Window::in, faint.brighter(0.9f), "Input" },
-                             { &Window::outL, kP[0], "Output L" },
-                             { &Window::outR, kP[1], "Output R" } };
+    // The input as a shaded area behind both output channels, in colours apart from the panners'.
+    const Curve curves[] = { { &Window::in, faint.brighter(0.5f), "Input" },
+                             { &Window::outL, kTrig, "Output L" },
+                             { &Window::outR, kDyn, "Output R" } };
     const float dx = area.getWidth() / (float) juce::jmax<size_t>(1, levels.size());
     for (size_t k = 0; k < std::size(curves); ++k)
     {
@@ -165,8 +166,17 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
             else
                 p.lineTo(pt);
         }
-        g.setColour(curves[k].colour.withAlpha(k == 0 ? 0.9f : 0.75f));
-        g.strokePath(p, juce::PathStrokeType(k == 0 ? 2.0f : 1.3f));
+        if (k == 0 && ! levels.empty())
+        {
+            juce::Path filled(p);
+            filled.lineTo(area.getX() + dx * ((float) levels.size() - 0.5f), area.getBottom());
+            filled.lineTo(area.getX() + dx * 0.5f, area.getBottom());
+            filled.closeSubPath();
+            g.setColour(curves[k].colour.withAlpha(0.25f));
+            g.fillPath(filled);
+        }
+        g.setColour(curves[k].colour.withAlpha(0.85f));
+        g.strokePath(p, juce::PathStrokeType(1.3f));
         g.fillRect(area.getX() + 150.0f * (float) k, area.getY() - 28.0f, 14.0f, 14.0f);
         g.setColour(ink);
         g.drawText(curves[k].name, (int) area.getX() + 150 * (int) k + 20, (int) area.getY() - 31, 120, 20, juce::Justification::centredLeft);

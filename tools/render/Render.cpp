@@ -412,6 +412,7 @@ int run(const Options& o)
     juce::AudioBuffer<float> in(inChannels, o.block), io(2, o.block);
     juce::MidiBuffer midi;
     float inPeak = 0.0f, outPeak = 0.0f;
+    juce::int64 nonFinite = 0;
     const bool showProgress = ! o.quiet && isatty(STDERR_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
     auto shown = started;
@@ -431,6 +432,15 @@ int run(const Options& o)
             else
                 demo.fill(in, fromInput);
         }
+        // Damaged files can hold NaN or infinite samples; they are heard as silence rather than
+        // being handed to the plug-in.
+        for (int ch = 0; ch < inChannels; ++ch)
+            for (auto* x = in.getWritePointer(ch), *end = x + n; x != end; ++x)
+                if (! std::isfinite(*x))
+                {
+                    *x = 0.0f;
+                    ++nonFinite;
+                }
         io.setSize(2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
             io.copyFrom(ch, 0, in, juce::jmin(ch, inChannels - 1), 0, n);
@@ -479,6 +489,8 @@ int run(const Options& o)
         plotOut->commit("plot");
     }
 
+    if (nonFinite > 0)
+        std::cerr << "warning: the input holds " << nonFinite << " samples that are not finite numbers; they were rendered as silence\n";
     if (o.bits == 24 && outPeak > 1.0f)
         std::cerr << "warning: the output peaks at +" << juce::String(peakDb(outPeak), 1)
                   << " dBFS and clips in 24-bit; lower the output level or use --bits 32\n";
