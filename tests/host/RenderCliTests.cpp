@@ -71,7 +71,7 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
         { "not audio", { "@text.wav", "@out.wav" }, "is not a WAV or AIFF file" },
         { "output is the input", { "@in.wav", "@in.wav" }, "is the input" },
         { "output is the input by another name", { "@in.wav", "@sub/../in.wav" }, "is the input" },
-        { "output folder missing", { "@in.wav", "@nowhere/out.wav" }, "the folder does not exist" },
+        { "output folder missing", { "@in.wav", "@nowhere/out.wav", "--save-state", "@new.state" }, "the folder does not exist" },
         { "output not WAV", { "@in.wav", "@out.mp3" }, "give it a .wav name" },
         { "state saved over the input", { "@in.wav", "@out.wav", "--save-state", "@in.wav" }, "is the input" },
         { "unknown preset", { "@in.wav", "@out.wav", "--preset", "Two Mons" }, "did you mean 'Pads: Two Moons'" },

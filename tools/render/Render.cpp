@@ -294,15 +294,6 @@ void applySettings(GyrelProcessor& processor, const Options& o)
     }
 }
 
-void saveState(GyrelProcessor& processor, const juce::File& target)
-{
-    SafeOutput out(target, "state");
-    juce::MemoryBlock state;
-    processor.getStateInformation(state);
-    out.stream->write(state.getData(), state.getSize());
-    out.commit("state");
-}
-
 bool audible(GyrelProcessor& processor, const char* id)
 {
     return processor.apvts.getRawParameterValue(id)->load() > -59.95f;
@@ -378,22 +369,33 @@ int run(const Options& o)
     if (o.output.isNotEmpty() && ! outFile.hasFileExtension("wav"))
         throw Problem { "the output is written as WAV; give it a .wav name, not " + outFile.getFileName() };
 
-    applySettings(processor, o);
-    if (o.stateOut.isNotEmpty())
-        saveState(processor, resolve(o.stateOut));
-    if (o.output.isEmpty())
-        return 0;
-
-    SafeOutput audioOut(outFile, "output");
-    std::unique_ptr<SafeOutput> plotOut;
+    // Every output is opened before any work and kept under its temporary name until all succeeded.
+    std::unique_ptr<SafeOutput> audioOut, plotOut, stateOut;
+    if (o.output.isNotEmpty())
+        audioOut = std::make_unique<SafeOutput>(outFile, "output");
     if (o.plot.isNotEmpty())
         plotOut = std::make_unique<SafeOutput>(resolve(o.plot), "plot");
+    if (o.stateOut.isNotEmpty())
+        stateOut = std::make_unique<SafeOutput>(resolve(o.stateOut), "state");
+
+    applySettings(processor, o);
+    if (stateOut != nullptr)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        stateOut->stream->write(state.getData(), state.getSize());
+    }
+    if (audioOut == nullptr)
+    {
+        stateOut->commit("state");
+        return 0;
+    }
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(audioOut.stream.get(), rate, 2, o.bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(audioOut->stream.get(), rate, 2, o.bits, {}, 0));
     if (writer == nullptr)
         throw Problem { "cannot write a " + juce::String(o.bits) + "-bit WAV at " + juce::String(rate) + " Hz" };
-    audioOut.stream.release(); // the writer owns it now
+    audioOut->stream.release(); // the writer owns it now
 
     if (inChannels == 1 && ! processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
         throw Problem { "the plug-in refused a mono input", 1 };
@@ -406,8 +408,7 @@ int run(const Options& o)
     processor.setNonRealtime(true);
     processor.prepareToPlay(rate, o.block);
 
-    render::Plot plot(rate, total, audible(processor, "level_p1"),
-                      audible(processor, "level_p2") || processor.apvts.getRawParameterValue("link")->load() > 0.5f);
+    render::Plot plot(rate, total, audible(processor, "level_p1"), audible(processor, "level_p2"));
     DemoSignal demo(rate);
     juce::AudioBuffer<float> in(inChannels, o.block), io(2, o.block);
     juce::MidiBuffer midi;
@@ -470,7 +471,6 @@ int run(const Options& o)
     processor.setPlayHead(nullptr);
 
     writer.reset(); // finishes the header and closes the temporary file
-    audioOut.commit("output");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (showProgress)
         std::cerr << "\r" << std::string(60, ' ') << "\r" << std::flush;
@@ -486,8 +486,12 @@ int run(const Options& o)
         juce::PNGImageFormat png;
         if (! png.writeImageToStream(plot.draw(title, subtitle), *plotOut->stream))
             throw Problem { "could not write the plot " + resolve(o.plot).getFullPathName() };
-        plotOut->commit("plot");
     }
+    audioOut->commit("output");
+    if (plotOut != nullptr)
+        plotOut->commit("plot");
+    if (stateOut != nullptr)
+        stateOut->commit("state");
 
     if (nonFinite > 0)
         std::cerr << "warning: the input holds " << nonFinite << " samples that are not finite numbers; they were rendered as silence\n";
