@@ -120,7 +120,7 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
 TEST(RenderCli, ReadsValueTextsAndLimitsOutOfRangeValues)
 {
     const cli::Folder folder;
-    const auto typed = cli::run({ "--set", "p1_center=L 35", "--set", "p1_div=1/8T", "--set", "level_p2=Off",
+    const auto typed = cli::run({ "--set", "p1_center=l35", "--set", "p1_div=1/8T", "--set", "level_p2=Off",
                                   "--set", "p1_trig_hp=1.50 kHz", "--set", "p1_width=150", "--set", "link=On",
                                   "--save-state", path(folder["typed.state"]) });
     ASSERT_EQ(typed.status, 0) << typed.output;

@@ -21,10 +21,12 @@ namespace
 {
 const char* const kUsage = R"(usage: gyrel-render [options] INPUT OUTPUT.wav
        gyrel-render [options] --demo SECONDS OUTPUT.wav
+       gyrel-render [options] --save-state FILE
        gyrel-render --list-presets | --list-params
 
 Runs INPUT (WAV or AIFF, mono or stereo, any sample rate) through TALVO Gyrel and writes
-OUTPUT.wav in stereo at the same rate.
+OUTPUT.wav in stereo at the same rate. Bad input stops it with exit status 2 before anything
+is written.
 
   --preset P          factory preset by number, "Category: Name" or name
   --set ID=VALUE      a parameter in its own units or as the plug-in shows it

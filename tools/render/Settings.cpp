@@ -10,10 +10,11 @@ namespace render
 {
 namespace
 {
-// Lower case, trimmed, runs of white space as one space: how names are compared.
+// Lower case without white space: how names and value texts are compared, so that "L35",
+// "l 35" and "L 35" all read the same.
 juce::String squash(const juce::String& s)
 {
-    return juce::StringArray::fromTokens(s.trim().toLowerCase(), " \t", "").joinIntoString(" ");
+    return s.toLowerCase().removeCharacters(" \t\r\n");
 }
 
 // A number at the start of `text`; `rest` is what follows it, trimmed.
