@@ -26,15 +26,15 @@ juce::Point<float> onDisc(float x, float y)
 }
 } // namespace
 
-Plot::Plot(double sampleRate, juce::int64 totalSamples, bool showPanner1, bool showPanner2)
-    : rate(sampleRate), total(juce::jmax<juce::int64>(1, totalSamples)), show { showPanner1, showPanner2 },
+Plot::Plot(double sampleRate, juce::int64 totalSamples, juce::int64 inputSamples, bool showPanner1, bool showPanner2)
+    : rate(sampleRate), total(juce::jmax<juce::int64>(1, totalSamples)), inputEnd(inputSamples), show { showPanner1, showPanner2 },
       positionStep((int) juce::jmax<juce::int64>(1, total / 3000)),
       levelStep((int) juce::jmax<juce::int64>(1, total / 600))
 {
 }
 
 void Plot::add(const float* x1, const float* y1, const float* x2, const float* y2,
-               const float* const* in, int inChannels, const float* const* out, int n)
+               const float* const* in, int inChannels, const float* const* out, int n, const int (&hitCounts)[2])
 {
     for (int i = 0; i < n; ++i, ++done)
     {
@@ -53,6 +53,12 @@ void Plot::add(const float* x1, const float* y1, const float* x2, const float* y
             current = {};
             inWindow = 0;
         }
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        if (lastHits[k] >= 0 && hitCounts[k] != lastHits[k])
+            hitTimes[k].push_back(done);
+        lastHits[k] = hitCounts[k];
     }
 }
 
@@ -150,6 +156,32 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
         juce::Colour colour;
         const char* name;
     };
+    // Where the input ends and the tail begins.
+    if (inputEnd < total)
+    {
+        const float x = area.getX() + area.getWidth() * (float) inputEnd / (float) total;
+        g.setColour(faint.brighter(0.4f));
+        const float dashes[] = { 4.0f, 4.0f };
+        g.drawDashedLine(juce::Line<float>(x, area.getY(), x, area.getBottom()), dashes, 2, 1.0f);
+        g.drawText("tail", (int) x - 44, (int) area.getBottom() - 20, 40, 16, juce::Justification::centredRight);
+    }
+
+    // Detected hits, as ticks along the top in the panner's colour.
+    if (! hitTimes[0].empty() || ! hitTimes[1].empty())
+    {
+        g.setColour(ink);
+        g.fillRect(area.getX() + 456.0f, area.getY() - 28.0f, 2.0f, 14.0f);
+        g.drawText("Hits", (int) area.getX() + 470, (int) area.getY() - 31, 80, 20, juce::Justification::centredLeft);
+    }
+    for (int k = 0; k < 2; ++k)
+        if (show[k])
+            for (const auto t : hitTimes[k])
+            {
+                const float x = area.getX() + area.getWidth() * (float) t / (float) total;
+                g.setColour(kP[k]);
+                g.fillRect(x - 1.0f, area.getY() + 2.0f + 10.0f * (float) k, 2.0f, 8.0f);
+            }
+
     // The input as a shaded area behind both output channels, in colours apart from the panners'.
     const Curve curves[] = { { &Window::in, faint.brighter(0.5f), "Input" },
                              { &Window::outL, kTrig, "Output L" },

@@ -410,7 +410,7 @@ int run(const Options& o)
     processor.setNonRealtime(true);
     processor.prepareToPlay(rate, o.block);
 
-    render::Plot plot(rate, total, audible(processor, "level_p1"), audible(processor, "level_p2"));
+    render::Plot plot(rate, total, inLength, audible(processor, "level_p1"), audible(processor, "level_p2"));
     DemoSignal demo(rate);
     juce::AudioBuffer<float> in(inChannels, o.block), io(2, o.block);
     juce::MidiBuffer midi;
@@ -460,8 +460,9 @@ int run(const Options& o)
         if (plotOut != nullptr)
         {
             const auto& e = processor.engine;
+            const int hitCounts[2] { processor.hits[0].load(), processor.hits[1].load() };
             plot.add(e.xs1.data(), e.ys1.data(), e.xs2.data(), e.ys2.data(), in.getArrayOfReadPointers(), inChannels,
-                     io.getArrayOfReadPointers(), n);
+                     io.getArrayOfReadPointers(), n, hitCounts);
         }
         if (showProgress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100))
         {
