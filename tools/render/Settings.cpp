@@ -227,14 +227,15 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
         return -1;
     }
 
-    juce::StringArray names;
+    juce::StringArray names, bare;
     int byName = -1, sameName = 0;
     for (int i = 0; i < count; ++i)
     {
         names.add(presetName(bank, i));
+        bare.add(bank.presets[(size_t) i].name);
         if (squash(names[i]) == w)
             return i;
-        if (squash(bank.presets[(size_t) i].name) == w)
+        if (squash(bare[i]) == w)
         {
             byName = i;
             ++sameName;
@@ -245,9 +246,8 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
 
     error = "no factory preset '" + wanted + "'";
     auto hints = closest(wanted, names);
-    for (int i = 0; i < count && hints.size() < 3; ++i)
-        if (closest(wanted, { bank.presets[(size_t) i].name }).size() > 0)
-            hints.addIfNotAlreadyThere(names[i]);
+    for (const auto& name : closest(wanted, bare))
+        hints.addIfNotAlreadyThere(names[bare.indexOf(name)]);
     if (! hints.isEmpty())
         error << "; did you mean '" << hints.joinIntoString("', '") << "'?";
     error << " (--list-presets shows them all)";
