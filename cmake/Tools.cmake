@@ -1,6 +1,9 @@
-# gyrel_render: runs the processor directly on a test signal (demo files, real-host comparisons).
-add_executable(gyrel_render ${PROJECT_SOURCE_DIR}/tools/render/Render.cpp)
-gyrel_use_shared_code(gyrel_render)
+# gyrel-render: the plug-in's processor as a command-line renderer (files, demo, plots).
+add_executable(gyrel-render
+    ${PROJECT_SOURCE_DIR}/tools/render/Render.cpp
+    ${PROJECT_SOURCE_DIR}/tools/render/Settings.cpp
+    ${PROJECT_SOURCE_DIR}/tools/render/Plot.cpp)
+gyrel_use_shared_code(gyrel-render)
 
 # gyrel_bench: the whole processor per block (built, not run by the tests).
 find_package(benchmark REQUIRED)

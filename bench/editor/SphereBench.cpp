@@ -1,4 +1,4 @@
-// Editor paint cost with JUCE's software renderer. The sphere case paints the view at its
+// Editor paint cost with JUCE's software renderer. The sphere cases paint the view at its
 // editor size with both panners audible, full trails and both paths drawn.
 #include "editor/SphereView.h"
 #include "ui/Skin.h"
@@ -9,7 +9,9 @@
 
 namespace
 {
-void SpherePaint (benchmark::State& state)
+// resize: change the size before every paint, so the view's unmoving layers are drawn anew
+// each time (the cost of the first paint after the editor opens).
+void paintSphere (benchmark::State& state, bool resize)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ui::installEditorSkin();
@@ -34,16 +36,23 @@ void SpherePaint (benchmark::State& state)
     p.posX[1] = -0.5f;
     p.posY[1] = 0.6f;
 
-    juce::Image image (juce::Image::ARGB, 800, 356, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, 801, 356, true, juce::SoftwareImageType());
+    int width = 800;
     for (auto _ : state)
     {
+        if (resize)
+            view.setSize (width ^= 1, 356);
         juce::Graphics g (image);
         view.paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelAt (400, 178));
     }
 }
+
+void SpherePaint (benchmark::State& state) { paintSphere (state, false); }
+void SphereFirstPaint (benchmark::State& state) { paintSphere (state, true); }
 } // namespace
 
 BENCHMARK (SpherePaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (SphereFirstPaint)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -34,12 +34,6 @@ juce::String matchText(float db)
     return juce::String("MATCH ") + (tenths < 0 ? "-" : "+") + juce::String(magnitude / 10) + "."
            + juce::String(magnitude % 10) + " dB";
 }
-
-void setTextIfChanged(juce::Button& b, const juce::String& text)
-{
-    if (b.getButtonText() != text)
-        b.setButtonText(text);
-}
 } // namespace
 
 GyrelEditor::GyrelEditor(GyrelProcessor& p)
@@ -85,8 +79,8 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     gainMatchButton.setTooltip("Keep the output as loud as the input");
     dynPlace.setTooltip(
         "Where the dynamics sit: on Panner 1, on the Direct (unmoved) signal, or on everything at the output");
-    sphere.setTooltip(
-        "Drag to place the selected panner. In MANUAL it sits exactly there; otherwise you move the centre of its path");
+    sphere.setTooltip("Drag to place the selected panner. In MANUAL it sits exactly there; "
+                      "otherwise you move the centre of its path");
 
     for (int i = 0; i < 2; ++i)
     {
@@ -240,7 +234,7 @@ void GyrelEditor::timerCallback()
     follow(outMeter, processor.outputDb.load());
 
     const bool linked = showsLinkedPanner();
-    controls[(size_t) tabs.selected]->update(linked);
+    controls[tabs.selected == 1 ? 1u : 0u]->update(linked);
 
     // The trigger subtitle and the linked note follow "link" even when no tab was clicked.
     if (linked != faceplateLinked)
@@ -253,9 +247,10 @@ void GyrelEditor::timerCallback()
     for (auto* k : { &drive, &character, &dynHp, &dynLp })
         k->setAlpha(dynPlace.selected == 0 ? 0.4f : 1.0f);
 
-    setTextIfChanged(compareButton, compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
-    setTextIfChanged(gainMatchButton,
-                     gainMatchButton.getToggleState() ? matchText(processor.matchDb.load()) : "GAIN MATCH");
+    // Buttons repaint only when their text really changes.
+    compareButton.setButtonText(compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
+    gainMatchButton.setButtonText(gainMatchButton.getToggleState() ? matchText(processor.matchDb.load())
+                                                                   : "GAIN MATCH");
 }
 
 void GyrelEditor::paint(juce::Graphics& g)

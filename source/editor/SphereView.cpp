@@ -268,18 +268,35 @@ SphereView::Lines SphereView::describe (int panner) const
 //==============================================================================
 void SphereView::paint (juce::Graphics& g)
 {
-    paintPanel (g);
-
     const auto area = sphereArea();
     radius = juce::jmin (0.47f * area.getHeight(), 0.44f * area.getWidth());
     centre = { area.getCentreX(), area.getCentreY() + 0.04f * radius };
 
+    // What does not move (the panel, the sphere's body and back, the floor, and the glass on
+    // top) depends only on the size, the skin and the display's pixel density, so it is drawn
+    // once into two layers at the display's own resolution.
+    const auto accent = ui::skinStore().accent;
+    const float scale = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
+    {
+        background = layer (scale, [this] (juce::Graphics& gl) {
+            paintPanel (gl);
+            paintSphere (gl);
+            paintWireFrame (gl, false);
+            paintFloor (gl);
+        });
+        glass = layer (scale, [this] (juce::Graphics& gl) { paintGlass (gl); });
+        layerSize = getLocalBounds();
+        layerScale = scale;
+        layerAccent = accent;
+    }
+    const auto toView = juce::AffineTransform::scale (1.0f / scale);
+
+    g.setOpacity (1.0f);
+    if (background.isValid())
+        g.drawImageTransformed (background, toView);
+
     const auto params = processor.currentParams ((double) processor.hostBpm.load());
-
-    paintSphere (g);
-    paintWireFrame (g, false);
-    paintFloor (g);
-
     if (audible (1))
         paintPath (g, 1, params);
     paintPath (g, 0, params);
@@ -298,43 +315,35 @@ void SphereView::paint (juce::Graphics& g)
     g.drawEllipse (centre.x - R, centre.y - R, 2.0f * R, 2.0f * R, 1.6f);
 
     paintText (g, params);
-    paintGlass (g);
+
+    g.setOpacity (1.0f);
+    if (glass.isValid())
+        g.drawImageTransformed (glass, toView);
+}
+
+juce::Image SphereView::layer (float scale, const std::function<void (juce::Graphics&)>& draw) const
+{
+    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return {};
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    draw (g);
+    return image;
 }
 
 void SphereView::paintPanel (juce::Graphics& g) const
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    {
-        // Inside the view these two show only in the corners the panel's rounding leaves open;
-        // skipping the rest saves two full-size fills on every paint.
-        juce::Graphics::ScopedSaveState saved (g);
-        g.excludeClipRegion ({ 6, 0, juce::jmax (getWidth() - 12, 0), getHeight() });
-        g.excludeClipRegion ({ 0, 6, getWidth(), juce::jmax (getHeight() - 12, 0) });
-        g.setColour (juce::Colour (0x1AFFFFFF));
-        g.fillRoundedRectangle (-3.0f, -2.0f, w + 6.0f, h + 6.0f, 8.0f);
-        g.setColour (juce::Colour (0xFF050605));
-        g.fillRoundedRectangle (-3.0f, -3.0f, w + 6.0f, h + 6.0f, 8.0f);
-    }
+    g.setColour (juce::Colour (0x1AFFFFFF));
+    g.fillRoundedRectangle (-3.0f, -2.0f, w + 6.0f, h + 6.0f, 8.0f);
+    g.setColour (juce::Colour (0xFF050605));
+    g.fillRoundedRectangle (-3.0f, -3.0f, w + 6.0f, h + 6.0f, 8.0f);
 
     const auto bg = juce::Colour (0xFF0B0807).interpolatedWith (ui::skinStore().accent, 0.05f);
     g.setGradientFill (juce::ColourGradient::vertical (bg, 0.0f, juce::Colour (0xFF030303), h));
-    // The rounding only touches the top and bottom 6 rows; between them a plain rectangle gives
-    // the same pixels for much less work.
-    const int iw = getWidth(), ih = getHeight();
-    if (ih > 12)
-    {
-        g.fillRect (juce::Rectangle<int> (0, 6, iw, ih - 12));
-        for (const auto band : { juce::Rectangle<int> (0, 0, iw, 6), juce::Rectangle<int> (0, ih - 6, iw, 6) })
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (band);
-            g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
-        }
-    }
-    else
-    {
-        g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
-    }
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xB2000000), 0.0f, juce::Colour (0x00000000), 12.0f));
     g.fillRoundedRectangle (0.0f, 0.0f, w, 12.0f, 6.0f);
 }
@@ -344,15 +353,9 @@ void SphereView::paintSphere (juce::Graphics& g) const
     const auto c = centre;
     const float R = radius;
 
-    // The halo is only seen outside the opaque body, so its middle is left out.
-    juce::Path halo;
-    halo.addEllipse (c.x - 1.5f * R, c.y - 1.5f * R, 3.0f * R, 3.0f * R);
-    if (R > 2.0f)
-        halo.addEllipse (c.x - (R - 2.0f), c.y - (R - 2.0f), 2.0f * (R - 2.0f), 2.0f * (R - 2.0f));
-    halo.setUsingNonZeroWinding (false);
     g.setGradientFill (juce::ColourGradient (kAccent.withAlpha ((juce::uint8) 0x21), c, kAccent.withAlpha ((juce::uint8) 0),
                                              c.translated (1.5f * R, 0.0f), true));
-    g.fillPath (halo);
+    fillCircle (g, c, 1.5f * R);
 
     juce::ColourGradient body (juce::Colour (0xFF2A2416), c.x - 0.35f * R, c.y - 0.45f * R, juce::Colour (0xFF070605),
                                c.x + R, c.y + R, true);
@@ -608,51 +611,21 @@ void SphereView::paintText (juce::Graphics& g, const ob::Params& params) const
                       P.removeFromBottom (30.0f).toNearestInt(), juce::Justification::bottomLeft, 2);
 }
 
-void SphereView::paintGlass (juce::Graphics& g)
+void SphereView::paintGlass (juce::Graphics& g) const
 {
     const auto b = getLocalBounds().toFloat();
     const float w = b.getWidth(), h = b.getHeight();
-
-    // The glass stretched to the view and cut to its rounded corners, kept until the size
-    // changes: resampling it on every paint would cost more than the rest of the view.
-    if (glass.getWidth() != getWidth() || glass.getHeight() != getHeight())
-    {
-        glass = {};
-        if (! getLocalBounds().isEmpty())
-        {
-            glass = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
-            juce::Graphics gg (glass);
-            juce::Path clip;
-            clip.addRoundedRectangle (b, 6.0f);
-            gg.reduceClipRegion (clip);
-            gg.drawImage (art::load (TalvoArt::glass_png, TalvoArt::glass_pngSize), b,
-                          juce::RectanglePlacement::stretchToFit);
-        }
-    }
-    if (glass.isValid())
-    {
-        g.setOpacity (0.3f);
-        g.drawImageAt (glass, 0, 0);
-    }
-
-    // The sheen fades out along (0.25 w, 0.55 h); past that line it adds nothing, so the fill
-    // stops a little beyond it.
-    const juce::Point<float> along { 0.25f * w, 0.55f * h };
-    const float reach = along.getDistanceFromOrigin();
     {
         juce::Graphics::ScopedSaveState saved (g);
-        if (reach > 0.0f)
-        {
-            const float t = (reach + 2.0f) * reach; // x * along.x + y * along.y at the fill's edge
-            juce::Path lit;
-            lit.addTriangle (0.0f, 0.0f, along.x > 0.0f ? t / along.x : w + 1.0f, 0.0f, 0.0f,
-                             along.y > 0.0f ? t / along.y : h + 1.0f);
-            g.reduceClipRegion (lit);
-        }
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x17FFFFFF), 0.0f, 0.0f, juce::Colour (0x00FFFFFF), along.x,
-                                                 along.y, false));
-        g.fillRoundedRectangle (1.0f, 1.0f, w - 2.0f, h - 2.0f, 6.0f);
+        juce::Path clip;
+        clip.addRoundedRectangle (b, 6.0f);
+        g.reduceClipRegion (clip);
+        g.setOpacity (0.3f);
+        g.drawImage (art::load (TalvoArt::glass_png, TalvoArt::glass_pngSize), b, juce::RectanglePlacement::stretchToFit);
     }
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x17FFFFFF), 0.0f, 0.0f, juce::Colour (0x00FFFFFF), 0.25f * w,
+                                             0.55f * h, false));
+    g.fillRoundedRectangle (1.0f, 1.0f, w - 2.0f, h - 2.0f, 6.0f);
     g.setColour (juce::Colour (0x0FFFFFFF));
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 6.0f, 1.0f);
 }

@@ -61,7 +61,13 @@ private:
     // The panner whose gestures are open, so a change of selection mid-drag cannot unbalance them.
     int dragPanner = 0;
 
-    juce::Image glass; // the glass art at the view's size
+    // The unmoving parts, drawn once per size, skin and pixel density: everything under the
+    // paths and markers, and the glass over the whole view.
+    juce::Image background;
+    juce::Image glass;
+    juce::Rectangle<int> layerSize;
+    float layerScale = 0.0f;
+    juce::Colour layerAccent;
 
     [[nodiscard]] int selected() const;
     [[nodiscard]] bool linked() const;
@@ -79,7 +85,8 @@ private:
     void paintListener (juce::Graphics& g) const;
     void paintPanner (juce::Graphics& g, int panner) const;
     void paintText (juce::Graphics& g, const ob::Params& params) const;
-    void paintGlass (juce::Graphics& g);
+    void paintGlass (juce::Graphics& g) const;
+    [[nodiscard]] juce::Image layer (float scale, const std::function<void (juce::Graphics&)>& draw) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SphereView)
 };

@@ -79,6 +79,23 @@ inline double floorSmall(double v) noexcept
 
 inline double fracSmall(double v) noexcept { return v - floorSmall(v); }
 
+// The whole-cycle index of a DRIFT segment. Bounded so an absurd phase set by the owner
+// cannot overflow it; a NaN (which passes any clamp) reads as segment 0.
+inline int64_t segmentIndex(double fl) noexcept
+{
+    if (!(fl == fl))
+        return 0;
+    return static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
+}
+
+// Cycles per sample. A rate that is not finite (a host's bad tempo) stands still, and no rate
+// may step more than half a cycle, so the phase cannot be carried off to infinity.
+inline double phaseStep(double rate, double sampleRate) noexcept
+{
+    const double step = rate / sampleRate;
+    return std::isfinite(step) ? std::clamp(step, -0.5, 0.5) : 0.0;
+}
+
 inline double sinTurn(double t) noexcept { return fastmath::sinZeroToTwoPi(kTwoPi * t); }
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -114,8 +131,8 @@ inline __m128d sinTurnOfFrac2(__m128d v) noexcept
 }
 #endif
 
-// std::clamp(v, -1, 1) for the finite values a position takes.
-inline float unit(float v) noexcept { return std::min(std::max(v, -1.0f), 1.0f); }
+// std::clamp(v, -1, 1); a NaN gives -1, as in the vector form below.
+inline float unit(float v) noexcept { return std::min(1.0f, std::max(-1.0f, v)); }
 
 // out[i] = clamp(scale * p[i] + centre, -1, 1), four at a time: the compiler's own version
 // of this loop came out two lanes wide, with blends for the limits.
@@ -242,7 +259,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     const float threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
     const float ratio = 3.2f * (1.0f - s) + 1.3f;
     const float floorDb = (1.0f - s) * 40.0f - 60.0f;
-    const double dphase = p.rate / sampleRate;
+    const double dphase = phaseStep(p.rate, sampleRate);
     const int holdoffLength = static_cast<int>(0.07 * sampleRate);
     const double q = std::tanh(4.0);
 
@@ -429,8 +446,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             {
                 const double hpos = hs[i];
                 const double fl = detail::floorExact(hpos);
-                // Bounded so an absurd phase set by the owner cannot overflow the segment index.
-                const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
+                const int64_t segment = segmentIndex(fl);
                 if (segment != driftSegment)
                 {
                     driftFrom = driftTo;
@@ -485,8 +501,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             for (int i = 0; i < len; ++i)
             {
                 const float m = amps[i];
-                tX[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
-                tY[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
+                tX[i] = unit(m * widthX * pxs[i] + cx);
+                tY[i] = unit(m * depthY * pys[i] + cy);
             }
         }
         else
@@ -527,6 +543,27 @@ void Motion::runWith(const PannerParams& p, const float* in, int n, float* xs, f
         run<Trigger, kDetectRecord>(p, in, n, xs, ys, trace);
 }
 
+void Motion::recoverNonFinite() noexcept
+{
+    // A phase set from a bad song position restarts the path.
+    if (!std::isfinite(phase))
+        phase = 0.0;
+    if (!std::isfinite(extraPhase))
+        extraPhase = 0.0;
+    if (!std::isfinite(abPosition))
+        abPosition = abTarget = 0.0;
+    // Envelopes and filters never forget a NaN or an infinity: they start afresh instead.
+    const bool detectorFinite = std::isfinite(fastEnv) && std::isfinite(slowEnv) && std::isfinite(inputLevel)
+                                && std::isfinite(hitEnv) && std::isfinite(trigHp.z1) && std::isfinite(trigHp.z2);
+    if (!detectorFinite)
+    {
+        fastEnv = slowEnv = inputLevel = hitEnv = 0.0f;
+        trigHp.reset();
+    }
+    if (!std::isfinite(xState) || !std::isfinite(yState))
+        xState = yState = 0.0f;
+}
+
 void Motion::setTriggerFilter(float hz) noexcept
 {
     if (hz != trigHpHz)
@@ -559,6 +596,7 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
                      const DetectorTrace& trace) noexcept
 {
     setTriggerFilter(p.trig_hp);
+    recoverNonFinite();
 
     switch (p.trigger)
     {

@@ -128,6 +128,13 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
     dryPower = wetPower = 0.0;
+
+    // An LV2 host hears a parameter's value only from the wrapper's change messages, which it
+    // sends after a change; until something moved, its controls would read 0. The wrapper
+    // prepares once, at instantiation: report every value then.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* p : getParameters())
+            p->sendValueChangedMessageToListeners(p->getValue());
 }
 
 void GyrelProcessor::releaseResources() {}
@@ -330,6 +337,18 @@ inline float horizontalMax(__m128 x) noexcept
 }
 #endif
 
+// A NaN or infinite input sample counts as silence: replaced by 0 in the dry copy, which is all
+// the rest of the block reads, and measured again. Finite samples stay exactly as they came.
+ChannelScan silenceNonFinite(float* dry, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite(dry[i]))
+            dry[i] = 0.0f;
+    ChannelScan r;
+    copyAndScanFrom(0, dry, dry, n, r);
+    return r;
+}
+
 // Copies src to dst in the same pass that measures it (meter peak and gain-match sum).
 ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
 {
@@ -454,8 +473,13 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     }
     else
     {
-        const auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
-        const auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+        auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
+        auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+        // Squares summed in double stay finite for any finite float, so this sees every bad sample.
+        if (! std::isfinite(l.sumSq))
+            l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
+        if (! std::isfinite(r.sumSq))
+            r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
         sumDry = l.sumSq + r.sumSq;
         inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
     }
@@ -467,9 +491,12 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         if (const auto position = playHead->getPosition())
         {
-            if (const auto hostTempo = position->getBpm())
+            // A tempo that is not a finite number above 0 counts as none; a position that is not
+            // finite locks nothing.
+            if (const auto hostTempo = position->getBpm(); hostTempo && std::isfinite(*hostTempo) && *hostTempo > 0.0)
                 bpm = *hostTempo;
-            if (const auto hostPpq = position->getPpqPosition(); hostPpq && position->getIsPlaying())
+            if (const auto hostPpq = position->getPpqPosition();
+                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
             {
                 positionLock = true;
                 ppq = *hostPpq;

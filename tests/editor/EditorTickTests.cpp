@@ -68,9 +68,9 @@ TEST_F(EditorTick, ButtonTextsFollowCompareAndGainMatch)
         float db;
         const char* text;
     };
-    for (const auto c : { Case { 1.26f, "MATCH +1.3 dB" }, Case { -0.5f, "MATCH -0.5 dB" }, Case { 0.0f, "MATCH +0.0 dB" },
-                          Case { -0.04f, "MATCH +0.0 dB" }, Case { -12.26f, "MATCH -12.3 dB" },
-                          Case { std::nanf(""), "MATCH +0.0 dB" } })
+    for (const auto c : { Case { 1.26f, "MATCH +1.3 dB" }, Case { -0.5f, "MATCH -0.5 dB" },
+                          Case { 0.0f, "MATCH +0.0 dB" }, Case { -0.04f, "MATCH +0.0 dB" },
+                          Case { -12.26f, "MATCH -12.3 dB" }, Case { std::nanf(""), "MATCH +0.0 dB" } })
     {
         processor.matchDb = c.db;
         editor->timerCallback();

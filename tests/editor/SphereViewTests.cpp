@@ -231,6 +231,37 @@ TEST_F (Sphere, TheTextPanelSaysWhatEachPannerDoes)
     }
 }
 
+TEST_F (Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
+{
+    // The unmoving layers are kept between paints; they must follow the size and the scale.
+    auto paintAt = [] (SphereView& v, float scale) {
+        return uitest::render (juce::roundToInt ((float) v.getWidth() * scale), juce::roundToInt ((float) v.getHeight() * scale),
+                               juce::Colours::black, [&] (juce::Graphics& g) {
+                                   g.addTransform (juce::AffineTransform::scale (scale));
+                                   v.paintEntireComponent (g, false);
+                               });
+    };
+    struct Case
+    {
+        int w, h;
+        float scale;
+    };
+    for (const auto& k : { Case { 600, 300, 1.0f }, Case { 600, 300, 2.0f }, Case { 800, 356, 1.5f } })
+    {
+        SCOPED_TRACE (juce::String (k.w) + " x " + juce::String (k.h) + " @ " + juce::String (k.scale));
+        view.setSize (k.w, k.h);
+        const auto reused = paintAt (view, k.scale);
+        SphereView fresh (proc);
+        fresh.setSize (k.w, k.h);
+        const auto expected = paintAt (fresh, k.scale);
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += reused.getPixelAt (x, y) != expected.getPixelAt (x, y);
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
 {
     // Panner 1 swings left and right once a second; Panner 2 and the direct signal are off.
