@@ -23,7 +23,7 @@ target_link_libraries(gyrel_stress_tests PRIVATE GTest::gtest)
 gtest_discover_tests(gyrel_stress_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS stress)
 
 # Sanitizer trees build the in-process tests only (and, for ASan, the fuzz targets).
-if(GYREL_SANITIZE STREQUAL "")
+if(NOT GYREL_SANITIZE)
     include(${CMAKE_CURRENT_LIST_DIR}/HostTests.cmake)
 endif()
 if(GYREL_FUZZ)
