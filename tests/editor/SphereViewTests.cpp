@@ -81,7 +81,7 @@ TEST_F (Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
     EXPECT_EQ (raw ("p2_center"), 0.0f);
 }
 
-TEST_F (Sphere, ADragFollowsTheMouseAndStopsAtTheEdge)
+TEST_F (Sphere, ADragIsOneGestureOnThePannerItStartedOn)
 {
     selected = 1;
     const auto c = view.centre;
@@ -94,11 +94,25 @@ TEST_F (Sphere, ADragFollowsTheMouseAndStopsAtTheEdge)
     view.mouseDrag (uitest::mouseAt (view, c.x + 3.0f * R, c.y + 3.0f * R)); // far outside the view
     EXPECT_EQ (raw ("p2_center"), 100.0f);
     EXPECT_EQ (raw ("p2_front_back"), -100.0f);
+    selected = 0; // a change of tab mid-drag keeps the drag on the panner it started on
+    view.mouseDrag (uitest::mouseAt (view, c.x - 0.2f * R, c.y));
+    EXPECT_NEAR (raw ("p2_center"), -20.0f, 0.051f);
     view.mouseUp (uitest::mouseAt (view, c.x + 3.0f * R, c.y));
 
     EXPECT_EQ (spy.begins, 1);
     EXPECT_EQ (spy.ends, 1);
     EXPECT_EQ (raw ("p1_center"), 0.0f);
+
+    // A view closed mid-drag still ends its gesture.
+    {
+        SphereView other (proc);
+        other.selectedPanner = [] { return 1; };
+        other.setSize (800, 356);
+        uitest::renderComponent (other);
+        other.mouseDown (uitest::mouseAt (other, c.x, c.y));
+        EXPECT_EQ (spy.begins, 2);
+    }
+    EXPECT_EQ (spy.ends, 2);
 }
 
 TEST_F (Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
