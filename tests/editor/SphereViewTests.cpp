@@ -276,6 +276,47 @@ TEST_F (Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
     }
 }
 
+TEST_F (Sphere, PathPreviewsRunFromAToBAndMirrorWhenLinked)
+{
+    auto preview = [this] (int panner) { return view.pathPreview (panner, proc.currentParams (120.0)); };
+    auto near = [this] (juce::Point<float> drawn, juce::Point<float> plane) {
+        return drawn.getDistanceFrom (view.toScreen (plane)) < 0.01f;
+    };
+
+    // SWING at full width: a quarter cycle before the offset is hard left, a quarter after hard right.
+    set ("p1_mode", 1.0f);
+    set ("p1_width", 100.0f);
+    set ("p1_trigger", 2.0f);
+    for (const bool reverse : { false, true })
+    {
+        SCOPED_TRACE (reverse ? "reversed" : "forward");
+        set ("p1_reverse", reverse ? 1.0f : 0.0f);
+        const auto points = preview (0);
+        ASSERT_EQ (points.size(), 201u);
+        const float a = reverse ? 1.0f : -1.0f;
+        EXPECT_TRUE (near (points.front(), { a, 0.0f }));
+        EXPECT_TRUE (near (points.back(), { -a, 0.0f }));
+    }
+
+    // Linked, Panner 2 runs Panner 1's path reflected through Panner 1's centre (0.3, -0.2):
+    // at phase 0 SWING sits half its depth in front, (0.3, -0.35), and the mirror behind.
+    set ("p1_trigger", 0.0f);
+    set ("p1_reverse", 0.0f);
+    set ("p1_width", 40.0f);
+    set ("p1_depth", 30.0f);
+    set ("p1_center", 30.0f);
+    set ("p1_front_back", -20.0f);
+    set ("p2_path", 2.0f);
+    set ("link", 1.0f);
+    EXPECT_TRUE (near (preview (0).front(), { 0.3f, -0.35f }));
+    EXPECT_TRUE (near (preview (1).front(), { 0.3f, -0.05f }));
+    EXPECT_EQ (preview (1).size(), 201u);
+
+    set ("p1_mode", 3.0f);
+    EXPECT_TRUE (preview (0).empty());
+    EXPECT_TRUE (preview (1).empty());
+}
+
 TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
 {
     // Panner 1 swings left and right once a second; Panner 2 and the direct signal are off.
