@@ -432,16 +432,13 @@ void SphereView::paintFloor (juce::Graphics& g) const
     label ("R", { c.x + 1.08f * R, c.y });
 }
 
-void SphereView::paintPath (juce::Graphics& g, int panner, const ob::Params& params) const
+std::vector<juce::Point<float>> SphereView::pathPreview (int panner, const ob::Params& params) const
 {
     const bool mirrored = panner == 1 && params.link;
     const auto& s = params.panner[mirrored ? 0 : panner];
     if (s.mode == kManual)
-        return;
+        return {};
 
-    const juce::Colour colour = withAlpha (kP[panner], ! audible (panner)    ? 0x40 / 255.0f
-                                                       : panner == selected() ? 0xF2 / 255.0f
-                                                                              : 0x8C / 255.0f);
     // A linked Panner 2 runs Panner 1's path reflected through Panner 1's centre.
     const juce::Point<float> pivot { s.center, s.front_back };
     auto place = [&] (juce::Point<float> q) {
@@ -450,52 +447,67 @@ void SphereView::paintPath (juce::Graphics& g, int panner, const ob::Params& par
         return toScreen (q);
     };
 
-    juce::Path path;
+    std::vector<juce::Point<float>> points;
     if (s.path == ob::kPathDrift)
     {
-        std::vector<juce::Point<float>> points;
         for (int k = 0; k < kCircleSegments; ++k)
         {
             const float a = kTwoPi * (float) k / (float) kCircleSegments;
             points.push_back (place ({ s.center + s.width * std::sin (a), s.front_back - s.depth * std::cos (a) }));
         }
-        juce::Path dashed;
-        const float dashes[] { 4.0f, 5.0f };
-        juce::PathStrokeType (1.4f).createDashedStroke (dashed, closedPolygon (points), dashes, 2);
-        g.setColour (colour);
-        g.fillPath (dashed);
-        return;
+        return points;
     }
 
+    // In A/B the panner only travels the half cycle between the two ends.
     const bool ab = s.trigger == kTriggerAB;
-    juce::Point<float> ends[2];
     for (int k = 0; k <= 200; ++k)
     {
         double t = ab ? -0.25 + 0.5 * k / 200.0 : k / 200.0;
         if (s.reverse)
             t = -t;
         const auto shape = ob::pathShape (s.path, s.shape, (double) s.offset + t);
-        const auto q = place (limitToSquare ({ s.center + s.width * shape.x, s.front_back + s.depth * shape.y }));
-        if (k == 0)
-            path.startNewSubPath (q);
-        else
-            path.lineTo (q);
-        ends[k == 0 ? 0 : 1] = q;
+        points.push_back (place (limitToSquare ({ s.center + s.width * shape.x, s.front_back + s.depth * shape.y })));
+    }
+    return points;
+}
+
+void SphereView::paintPath (juce::Graphics& g, int panner, const ob::Params& params) const
+{
+    const auto points = pathPreview (panner, params);
+    if (points.empty())
+        return;
+
+    const auto& s = params.panner[panner == 1 && params.link ? 0 : panner];
+    const juce::Colour colour = withAlpha (kP[panner], ! audible (panner)    ? 0x40 / 255.0f
+                                                       : panner == selected() ? 0xF2 / 255.0f
+                                                                              : 0x8C / 255.0f);
+    g.setColour (colour);
+    if (s.path == ob::kPathDrift)
+    {
+        juce::Path dashed;
+        const float dashes[] { 4.0f, 5.0f };
+        juce::PathStrokeType (1.4f).createDashedStroke (dashed, closedPolygon (points), dashes, 2);
+        g.fillPath (dashed);
+        return;
     }
 
+    juce::Path path;
+    path.startNewSubPath (points.front());
+    for (size_t k = 1; k < points.size(); ++k)
+        path.lineTo (points[k]);
     g.setColour (colour.withMultipliedAlpha (0.35f));
     g.strokePath (path, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour (colour);
     g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    if (ab)
+    if (s.trigger == kTriggerAB)
     {
         g.setFont (ui::uiFont (10.0f, true));
-        for (int e = 0; e < 2; ++e)
+        for (const auto& [at, letter] : { std::pair { points.front(), "A" }, std::pair { points.back(), "B" } })
         {
-            const auto box = juce::Rectangle<float> (14.0f, 14.0f).withCentre (ends[e]);
+            const auto box = juce::Rectangle<float> (14.0f, 14.0f).withCentre (at);
             g.drawEllipse (box, 1.2f);
-            g.drawText (e == 0 ? "A" : "B", box, juce::Justification::centred, false);
+            g.drawText (letter, box, juce::Justification::centred, false);
         }
     }
 }

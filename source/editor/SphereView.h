@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 // The tilted sphere: the listener, both panners' paths, positions, trails and hit flashes, the
 // direct signal, and a text panel that says what each panner does. A drag inside the sphere
@@ -35,6 +36,10 @@ public:
         juce::String first, second;
     };
     [[nodiscard]] Lines describe (int panner) const;
+
+    // Screen points of a panner's path as the last paint's geometry draws it, first point
+    // first ("A" in A/B); empty in MANUAL. DRIFT gives its closed ellipse.
+    [[nodiscard]] std::vector<juce::Point<float>> pathPreview (int panner, const ob::Params& params) const;
 
     // Screen position of a plane point (x, p) after limiting it to the unit disc, for the
     // geometry of the last paint.

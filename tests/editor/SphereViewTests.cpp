@@ -81,7 +81,7 @@ TEST_F (Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
     EXPECT_EQ (raw ("p2_center"), 0.0f);
 }
 
-TEST_F (Sphere, ADragFollowsTheMouseAndStopsAtTheEdge)
+TEST_F (Sphere, ADragIsOneGestureOnThePannerItStartedOn)
 {
     selected = 1;
     const auto c = view.centre;
@@ -94,11 +94,25 @@ TEST_F (Sphere, ADragFollowsTheMouseAndStopsAtTheEdge)
     view.mouseDrag (uitest::mouseAt (view, c.x + 3.0f * R, c.y + 3.0f * R)); // far outside the view
     EXPECT_EQ (raw ("p2_center"), 100.0f);
     EXPECT_EQ (raw ("p2_front_back"), -100.0f);
+    selected = 0; // a change of tab mid-drag keeps the drag on the panner it started on
+    view.mouseDrag (uitest::mouseAt (view, c.x - 0.2f * R, c.y));
+    EXPECT_NEAR (raw ("p2_center"), -20.0f, 0.051f);
     view.mouseUp (uitest::mouseAt (view, c.x + 3.0f * R, c.y));
 
     EXPECT_EQ (spy.begins, 1);
     EXPECT_EQ (spy.ends, 1);
     EXPECT_EQ (raw ("p1_center"), 0.0f);
+
+    // A view closed mid-drag still ends its gesture.
+    {
+        SphereView other (proc);
+        other.selectedPanner = [] { return 1; };
+        other.setSize (800, 356);
+        uitest::renderComponent (other);
+        other.mouseDown (uitest::mouseAt (other, c.x, c.y));
+        EXPECT_EQ (spy.begins, 2);
+    }
+    EXPECT_EQ (spy.ends, 2);
 }
 
 TEST_F (Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
@@ -260,6 +274,47 @@ TEST_F (Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
                 differing += reused.getPixelAt (x, y) != expected.getPixelAt (x, y);
         EXPECT_EQ (differing, 0);
     }
+}
+
+TEST_F (Sphere, PathPreviewsRunFromAToBAndMirrorWhenLinked)
+{
+    auto preview = [this] (int panner) { return view.pathPreview (panner, proc.currentParams (120.0)); };
+    auto near = [this] (juce::Point<float> drawn, juce::Point<float> plane) {
+        return drawn.getDistanceFrom (view.toScreen (plane)) < 0.01f;
+    };
+
+    // SWING at full width: a quarter cycle before the offset is hard left, a quarter after hard right.
+    set ("p1_mode", 1.0f);
+    set ("p1_width", 100.0f);
+    set ("p1_trigger", 2.0f);
+    for (const bool reverse : { false, true })
+    {
+        SCOPED_TRACE (reverse ? "reversed" : "forward");
+        set ("p1_reverse", reverse ? 1.0f : 0.0f);
+        const auto points = preview (0);
+        ASSERT_EQ (points.size(), 201u);
+        const float a = reverse ? 1.0f : -1.0f;
+        EXPECT_TRUE (near (points.front(), { a, 0.0f }));
+        EXPECT_TRUE (near (points.back(), { -a, 0.0f }));
+    }
+
+    // Linked, Panner 2 runs Panner 1's path reflected through Panner 1's centre (0.3, -0.2):
+    // at phase 0 SWING sits half its depth in front, (0.3, -0.35), and the mirror behind.
+    set ("p1_trigger", 0.0f);
+    set ("p1_reverse", 0.0f);
+    set ("p1_width", 40.0f);
+    set ("p1_depth", 30.0f);
+    set ("p1_center", 30.0f);
+    set ("p1_front_back", -20.0f);
+    set ("p2_path", 2.0f);
+    set ("link", 1.0f);
+    EXPECT_TRUE (near (preview (0).front(), { 0.3f, -0.35f }));
+    EXPECT_TRUE (near (preview (1).front(), { 0.3f, -0.05f }));
+    EXPECT_EQ (preview (1).size(), 201u);
+
+    set ("p1_mode", 3.0f);
+    EXPECT_TRUE (preview (0).empty());
+    EXPECT_TRUE (preview (1).empty());
 }
 
 TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
