@@ -91,6 +91,9 @@ juce::PopupMenu PresetBar::buildMenu() const
             categories.add (p.category);
 
     juce::PopupMenu menu;
+    // A menu on the desktop does not inherit the editor's look; hand it over so the list
+    // is drawn in the rack colours.
+    menu.setLookAndFeel (&getLookAndFeel());
     const int c = bank.current();
     for (const auto& category : categories)
     {
