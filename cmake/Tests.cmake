@@ -13,14 +13,22 @@ target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock)
 gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120)
 
 
-# gyrel_stress_tests: the validator-style sweep and the threaded tests. Its own executable, as
-# the sweep replaces the global allocator to catch allocations in processBlock.
-file(GLOB GYREL_STRESS_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/stress/*.cpp)
-add_executable(gyrel_stress_tests ${GYREL_STRESS_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
-gyrel_use_shared_code(gyrel_stress_tests)
-target_include_directories(gyrel_stress_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(gyrel_stress_tests PRIVATE GTest::gtest)
-gtest_discover_tests(gyrel_stress_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS stress)
+# gyrel_stress_tests: the validator-style sweep, in its own executable because it replaces the
+# global allocator to catch allocations in processBlock. gyrel_thread_tests: the threaded tests,
+# which the thread-sanitizer tree builds alone (its runtime owns the allocator).
+foreach(name stress thread)
+    set(target gyrel_${name}_tests)
+    if(name STREQUAL "stress")
+        set(source ${PROJECT_SOURCE_DIR}/tests/stress/SweepTests.cpp)
+    else()
+        set(source ${PROJECT_SOURCE_DIR}/tests/stress/ThreadTests.cpp)
+    endif()
+    add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+    gyrel_use_shared_code(${target})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE GTest::gtest)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS stress)
+endforeach()
 
 # Sanitizer trees build the in-process tests only (and, for ASan, the fuzz targets).
 if(NOT GYREL_SANITIZE)

@@ -4,6 +4,7 @@
 #include "engine/Wide.h"
 
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
@@ -491,9 +492,10 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         if (const auto position = playHead->getPosition())
         {
-            // A tempo that is not a finite number above 0 counts as none; a position that is not
-            // finite locks nothing.
-            if (const auto hostTempo = position->getBpm(); hostTempo && std::isfinite(*hostTempo) && *hostTempo > 0.0)
+            // A tempo that is not a number above 0 that the editor's float can show counts as none;
+            // a position that is not finite locks nothing.
+            if (const auto hostTempo = position->getBpm();
+                hostTempo && *hostTempo > 0.0 && *hostTempo <= std::numeric_limits<float>::max())
                 bpm = *hostTempo;
             if (const auto hostPpq = position->getPpqPosition();
                 hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())

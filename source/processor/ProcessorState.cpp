@@ -43,6 +43,30 @@ bool isFiniteNumber(const juce::String& text)
            && std::isfinite(static_cast<float>(v));
 }
 
+// Malformed XML can give an element one attribute twice; the tree would then apply the first and
+// save the last. Only the first counts, throughout the tree.
+void dropRepeatedProperties(juce::ValueTree tree)
+{
+    juce::NamedValueSet first;
+    bool repeated = false;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName(i);
+        if (first.contains(name))
+            repeated = true;
+        else
+            first.set(name, tree.getProperty(name));
+    }
+    if (repeated)
+    {
+        tree.removeAllProperties(nullptr);
+        for (const auto& property : first)
+            tree.setProperty(property.name, property.value, nullptr);
+    }
+    for (auto child : tree)
+        dropRepeatedProperties(child);
+}
+
 // A value that is not a finite number counts as missing: the parameter takes its default.
 void defaultUnreadableValues(juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
 {
@@ -77,11 +101,31 @@ void keepParametersTheStateLacks(juce::ValueTree& state, const juce::Array<juce:
         state.appendChild(child, nullptr);
     }
 }
+// JUCE's XML reader steps past the end of a text that ends in a broken UTF-8 sequence (found by
+// fuzzing). A state this plug-in wrote is always valid UTF-8, so any other text is unreadable.
+// The text is measured as the framework's reader measures it.
+bool isValidText(const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return true; // the reader refuses it anyway
+    const auto* bytes = static_cast<const char*>(data);
+    const auto stored = (int) juce::ByteOrder::littleEndianInt(bytes + 4);
+    return stored <= 0 || juce::CharPointer_UTF8::isValidString(bytes + 8, juce::jmin(sizeInBytes - 8, stored));
+}
+
+// The child the parameter tree binds a parameter to: with several for one ID, the last one.
+juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (const auto child = state.getChild(i); child.hasType("PARAM") && child.getProperty("id").toString() == id)
+            return child;
+    return {};
+}
 } // namespace
 
 void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || ! isValidText(data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     const auto type = apvts.state.getType().toString();
@@ -91,6 +135,7 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     // A root that differs only in case is read under our own name, so it is saved that way again.
     xml->setTagName(type);
     auto state = juce::ValueTree::fromXml(*xml);
+    dropRepeatedProperties(state);
     defaultUnreadableValues(state, apvts);
     keepParametersTheStateLacks(state, getParameters());
 
@@ -100,17 +145,24 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     // The tree skips a parameter whose value it takes to be unchanged, judged after snapping: a
     // switch a host set to 0.47 reads as off and keeps 0.47. Bring each to exactly its saved
     // value, and tell the host every value, since it may hold the in-between one.
+    static const juce::Identifier valueId { "value" };
     for (auto* base : getParameters())
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
         if (p == nullptr)
             continue;
-        const auto child = apvts.state.getChildWithProperty("id", p->paramID);
-        const float target = p->convertTo0to1((float) child.getProperty("value", p->convertFrom0to1(p->getValue())));
+        auto child = boundChild(apvts.state, p->paramID);
+        const float target = p->convertTo0to1((float) child.getProperty(valueId, p->convertFrom0to1(p->getValue())));
         if (p->getValue() != target)
             p->setValueNotifyingHost(target);
         else
             p->sendValueChangedMessageToListeners(target);
+
+        // A value between the parameter's steps is held snapped; the tree keeps what is held, so
+        // the next save gives back what this restore gave.
+        const float held = apvts.getRawParameterValue(p->paramID)->load();
+        if (! child.hasProperty(valueId) || (float) child.getProperty(valueId) != held)
+            child.setProperty(valueId, held, nullptr);
     }
 }
 

@@ -13,7 +13,10 @@ namespace
 // Relative error of a float result against the exact value, in float ulps of the result.
 double ulps(float got, double exact)
 {
-    const double ulp = std::ldexp(1.0, std::ilogb(static_cast<float>(exact)) - 23);
+    // An exact 0 has no exponent (ilogb gives INT_MIN, and the subtraction would overflow):
+    // there the error counts in ulps of 1.
+    const int exponent = exact == 0.0 ? 0 : std::ilogb(static_cast<float>(exact));
+    const double ulp = std::ldexp(1.0, exponent - 23);
     return std::fabs(static_cast<double>(got) - exact) / ulp;
 }
 

@@ -365,3 +365,55 @@ TEST(SavedState, LoadedThroughLv2EveryValueIsReportedAtInstantiation)
             EXPECT_EQ(host.values, std::vector<float>(host.values.size(), 0.0f)); // other hosts ask
     }
 }
+
+// Found by fuzzing: a second "value" attribute, or a value between a parameter's steps restored
+// over the snapped value, left the tree saving text the parameter did not hold, so each save
+// and restore changed the state.
+TEST(SavedState, ValuesBetweenStepsAreSavedAsHeld)
+{
+    GyrelProcessor p;
+    auto text = savedXml(p)->toString(juce::XmlElement::TextFormat().singleLine());
+    text = text.replace("<PARAM id=\"p1_front_back\" value=\"0.0\"/>",
+                        "<PARAM id=\"p1_front_back\" value=\"-64.6rate\" value=\"1.441\"/>");
+    text = text.replace("<PARAM id=\"p2_center\" value=\"0.0\"/>", "<PARAM id=\"p2_center\" value=\"-3.07\"/>");
+    restore(p, wrap(text));
+    restore(p, wrap(text)); // now the parameters already hold the snapped values
+    const auto first = saved(p);
+    restore(p, first);
+    EXPECT_EQ(saved(p), first);
+    const auto xml = savedXml(p);
+    for (const char* id : { "p1_front_back", "p2_center" })
+    {
+        const auto* child = xml->getChildByAttribute("id", id);
+        ASSERT_NE(child, nullptr) << id;
+        EXPECT_EQ((float) child->getDoubleAttribute("value"), plain(p, id)) << id;
+    }
+}
+
+// Found by fuzzing: JUCE's XML reader stepped past the end of a text ending in a broken UTF-8
+// sequence. Text that is not valid UTF-8, at the end or anywhere, is unreadable: nothing changes.
+TEST(SavedState, TextThatIsNotUtf8ChangesNothing)
+{
+    GyrelProcessor busy;
+    busy.setCurrentProgram(14);
+    const auto text = savedXml(busy)->toString(juce::XmlElement::TextFormat().singleLine());
+    const auto cut = text.upToLastOccurrenceOf("<PARAM", false, false); // unfinished, like the fuzzer's
+    const juce::MemoryBlock broken[] = {
+        wrap(text.replace("<PARAM id=\"drive\"", "<PARAM note=\"\xC3\x28\" id=\"drive\"")),
+        [&] {
+            auto b = wrap(cut + "<PARAM id=\"p1_reverse\" value=\"");
+            b.insert("\xF0", 1, b.getSize() - 1); // a four-byte lead with nothing after it
+            const auto length = (uint32_t) b.getSize() - 9;
+            b.copyFrom(&length, 4, 4);
+            return b;
+        }(),
+    };
+    for (const auto& block : broken)
+    {
+        GyrelProcessor p;
+        const auto before = allValues(p);
+        restore(p, block);
+        EXPECT_EQ(allValues(p), before);
+        EXPECT_EQ(p.bank.current(), -1);
+    }
+}

@@ -146,10 +146,11 @@ TEST(BadHostInput, BlocksOfNonFiniteSamplesAreSilence)
 }
 
 // A tempo that is not a finite number above 0, for one block while stopped, counts as no tempo:
-// the motion runs on as at 120 bpm and the editor is shown 120.
+// the motion runs on as at 120 bpm and the editor is shown 120. So does one beyond what the
+// editor's float can show (found by fuzzing: it was published as infinite).
 TEST(BadHostInput, BadTempoCountsAsNoTempo)
 {
-    for (const double tempo : { (double) kNaN, (double) kInf, (double) -kInf, 0.0, -90.0 })
+    for (const double tempo : { (double) kNaN, (double) kInf, (double) -kInf, 0.0, -90.0, 1.0e300 })
     {
         SCOPED_TRACE(tempo);
         GyrelProcessor bad, good;
