@@ -9,8 +9,8 @@ set_target_properties(gyrel_engine PROPERTIES LINKER_LANGUAGE CXX)
 gyrel_warnings(gyrel_engine)
 # Lets branch-free selects in the sample loops vectorise; changes no result, only the
 # assumption that floating-point exceptions are never trapped (they are masked in audio code).
-# No implicit fused multiply-adds: the wide kernels ask for them where they are harmless, and
-# a build for a newer CPU must not round the float formulas differently.
+# No implicit fused multiply-adds: every build (baseline, AVX2, aarch64) rounds the float
+# formulas alike.
 if(NOT MSVC)
     target_compile_options(gyrel_engine PRIVATE -fno-trapping-math -ffp-contract=off)
 endif()
@@ -23,12 +23,15 @@ if(GYREL_ENGINE_TESTS)
 endif()
 
 file(GLOB GYREL_ENGINE_BENCH CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/engine/*.cpp)
-if(GYREL_ENGINE_BENCH)
+# Speed is measured on the machine that builds; cross builds skip the benchmarks.
+if(GYREL_ENGINE_BENCH AND NOT CMAKE_CROSSCOMPILING)
     find_package(benchmark REQUIRED)
     add_executable(gyrel_engine_bench ${GYREL_ENGINE_BENCH})
     target_link_libraries(gyrel_engine_bench PRIVATE gyrel_engine benchmark::benchmark benchmark::benchmark_main)
 endif()
 
 # Fixed-work driver for instruction counts under callgrind.
-add_executable(gyrel_engine_profile ${PROJECT_SOURCE_DIR}/bench/engine/profile/EngineProfile.cpp)
-target_link_libraries(gyrel_engine_profile PRIVATE gyrel_engine)
+if(NOT CMAKE_CROSSCOMPILING)
+    add_executable(gyrel_engine_profile ${PROJECT_SOURCE_DIR}/bench/engine/profile/EngineProfile.cpp)
+    target_link_libraries(gyrel_engine_profile PRIVATE gyrel_engine)
+endif()

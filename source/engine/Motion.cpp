@@ -1,22 +1,18 @@
 #include "engine/Motion.h"
 
 #include "engine/FastMath.h"
-#include "engine/Wide.h"
+#include "engine/Vectorise.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace ob
 {
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 constexpr double kPhaseWrapLimit = 1000000.0;
 constexpr double kSegmentLimit = 1.0e18;
 } // namespace
@@ -65,167 +61,57 @@ namespace
 {
 constexpr int kChunk = 64;
 
-// Largest magnitude a path position may reach for the shortcut floor below (2^50).
-constexpr double kFastFloorLimit = 1125899906842624.0;
+inline double fracSmall(double v) noexcept { return v - fastmath::floorSmall(v); }
 
-// floor(v) for |v| < 2^51 without a conversion: adding and removing 1.5 * 2^52 rounds v to an
-// integer; stepping down where that went up gives floor exactly. Vectorises.
-inline double floorSmall(double v) noexcept
+// out[i] = clamp(scale * p[i] + centre, -1, 1).
+OB_VECTOR_CLONES void place(const float* p, int len, float scale, float centre, float* out) noexcept
 {
-    constexpr double magic = 6755399441055744.0;
-    const double r = (v + magic) - magic;
-    return r > v ? r - 1.0 : r;
-}
-
-inline double fracSmall(double v) noexcept { return v - floorSmall(v); }
-
-inline double sinTurn(double t) noexcept { return fastmath::sinZeroToTwoPi(kTwoPi * t); }
-
-#if defined(__SSE2__) || defined(_M_X64)
-// Two lanes of sinTurn(fracSmall(v)): the same operations in the same order per lane as the
-// scalar functions, so the same results, with the fold's choices as bit masks (the compiler
-// turns the scalar form into nested blends and the vector extensions into scalar moves).
-inline __m128d sinTurnOfFrac2(__m128d v) noexcept
-{
-    const __m128d magic = _mm_set1_pd(6755399441055744.0);
-    const __m128d r = _mm_sub_pd(_mm_add_pd(v, magic), magic);
-    const __m128d up = _mm_cmpgt_pd(r, v);
-    const __m128d t = _mm_sub_pd(v, _mm_sub_pd(r, _mm_and_pd(up, _mm_set1_pd(1.0))));
-
-    const __m128d x = _mm_mul_pd(_mm_set1_pd(kTwoPi), t);
-    const __m128d past = _mm_cmpgt_pd(x, _mm_set1_pd(fastmath::kHalfPi));
-    const __m128d last = _mm_cmpgt_pd(x, _mm_set1_pd(3.0 * fastmath::kHalfPi));
-    const __m128d middle = _mm_andnot_pd(last, past);
-    const __m128d folded = _mm_xor_pd(x, _mm_and_pd(middle, _mm_set1_pd(-0.0)));
-    const __m128d hi = _mm_or_pd(_mm_and_pd(middle, _mm_set1_pd(fastmath::kPiHi)),
-                                 _mm_and_pd(last, _mm_set1_pd(-2.0 * fastmath::kPiHi)));
-    const __m128d lo = _mm_or_pd(_mm_and_pd(middle, _mm_set1_pd(fastmath::kPiLo)),
-                                 _mm_and_pd(last, _mm_set1_pd(-2.0 * fastmath::kPiLo)));
-    const __m128d y = _mm_add_pd(_mm_add_pd(folded, hi), lo);
-
-    const __m128d z = _mm_mul_pd(y, y);
-    __m128d p = _mm_set1_pd(1.9572941063391263e-20);
-    const double coefs[] = { -8.2206352466243295e-18, 2.8114572543455206e-15, -7.6471637318198164e-13,
-                             1.6059043836821613e-10,  -2.5052108385441720e-08, 2.7557319223985893e-06,
-                             -1.9841269841269841e-04, 8.3333333333333332e-03,  -1.6666666666666666e-01 };
-    for (const double c : coefs)
-        p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(c));
-    return _mm_add_pd(y, _mm_mul_pd(_mm_mul_pd(y, z), p));
-}
-#endif
-
-// std::clamp(v, -1, 1) for the finite values a position takes.
-inline float unit(float v) noexcept { return std::min(std::max(v, -1.0f), 1.0f); }
-
-// out[i] = clamp(scale * p[i] + centre, -1, 1), four at a time: the compiler's own version
-// of this loop came out two lanes wide, with blends for the limits.
-inline void place(const float* p, int len, float scale, float centre, float* out) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128 s = _mm_set1_ps(scale), c = _mm_set1_ps(centre);
-    const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
-    for (; i + 4 <= len; i += 4)
-        _mm_storeu_ps(out + i, _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(s, _mm_loadu_ps(p + i)), c), lo), hi));
-#endif
-    for (; i < len; ++i)
-        out[i] = unit(scale * p[i] + centre);
-}
-
-// The phase wraps below, for one double or (SSE2) two.
-inline double add(double v, double c) noexcept { return v + c; }
-inline double mul(double c, double v) noexcept { return c * v; }
-#if defined(__SSE2__) || defined(_M_X64)
-inline __m128d add(__m128d v, double c) noexcept { return _mm_add_pd(v, _mm_set1_pd(c)); }
-inline __m128d mul(double c, __m128d v) noexcept { return _mm_mul_pd(_mm_set1_pd(c), v); }
-#endif
-
-// Shape values of one wrapped-phase stream; `Wrap` forms the phase to wrap from h.
-template <typename Wrap>
-void smoothChunk(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128 signs = _mm_set1_ps(sign);
-    for (; i + 2 <= n; i += 2)
-    {
-        const __m128 f = _mm_mul_ps(_mm_cvtpd_ps(sinTurnOfFrac2(wrap(_mm_loadu_pd(h + i)))), signs);
-        _mm_storel_pi(reinterpret_cast<__m64*>(out + i), f);
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = sign * static_cast<float>(sinTurn(fracSmall(wrap(h[i]))));
-}
-
-template <typename Wrap>
-void triangleChunk(const double* h, int n, float* out, float sign, Wrap wrap) noexcept
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const double t = fracSmall(wrap(h[i]));
-        const double rise = 4.0 * t, fall = 2.0 - 4.0 * t, back = 4.0 * t - 4.0;
-        out[i] = sign * static_cast<float>(t < 0.25 ? rise : (t < 0.75 ? fall : back));
-    }
+    for (int i = 0; i < len; ++i)
+        out[i] = std::min(std::max(scale * p[i] + centre, -1.0f), 1.0f);
 }
 
 // The path's point for the positions of one chunk, shape by shape, in loops free of branches
-// and calls where the shape allows. Same values as pathShape(): the phase wraps are exact and
-// the sines land on the library's float results.
-void pathChunk(int path, int shape, const double* h, int n, float* px, float* py) noexcept
+// and calls where the shape allows. The same formulas as pathShape(), so the same values; the
+// phases here stay below fastmath::kPhaseLimit (the caller checks).
+OB_VECTOR_CLONES void pathChunk(int path, int shape, const double* h, int n, float* px, float* py) noexcept
 {
-    const auto same = [](auto v) noexcept { return v; };
-    const auto quarter = [](auto v) noexcept { return add(v, 0.25); };
-    const auto twice = [](auto v) noexcept { return mul(2.0, v); };
-    if (shape != kShapeTriangle && shape != kShapeRamp && shape != kShapeSquare && wide::available())
+    const bool gyrel = path == kPathGyrel, figure8 = path == kPathFigure8;
+    if (shape == kShapeTriangle)
     {
-        wide::sineTurns(h, n, px, 1.0f, wide::Wrap::same);
-        if (path == kPathGyrel)
-            wide::sineTurns(h, n, py, -1.0f, wide::Wrap::quarter);
-        else if (path == kPathFigure8)
-            wide::sineTurns(h, n, py, -1.0f, wide::Wrap::twice);
-        else
+        const auto tri = [](double v) noexcept { return detail::triangle(fracSmall(v)); };
+        for (int i = 0; i < n; ++i)
+            px[i] = tri(h[i]);
+        if (gyrel)
             for (int i = 0; i < n; ++i)
-                py[i] = -0.5f * (1.0f - px[i] * px[i]);
-        return;
-    }
-    if (shape == kShapeSmooth || shape == kShapeTriangle || shape < 0 || shape > kShapeSquare)
-    {
-        const bool tri = shape == kShapeTriangle;
-        if (tri)
-            triangleChunk(h, n, px, 1.0f, same);
-        else
-            smoothChunk(h, n, px, 1.0f, same);
-        if (path == kPathGyrel)
-            tri ? triangleChunk(h, n, py, -1.0f, quarter) : smoothChunk(h, n, py, -1.0f, quarter);
-        else if (path == kPathFigure8)
-            tri ? triangleChunk(h, n, py, -1.0f, twice) : smoothChunk(h, n, py, -1.0f, twice);
-        else
+                py[i] = -tri(h[i] + 0.25);
+        else if (figure8)
             for (int i = 0; i < n; ++i)
-                py[i] = -0.5f * (1.0f - px[i] * px[i]);
-        return;
+                py[i] = -tri(2.0 * h[i]);
     }
-    if (shape == kShapeSquare)
+    else if (shape == kShapeRamp || shape == kShapeSquare)
     {
-        const float g = detail::squareNormaliser();
-        auto value = [g](double t) noexcept { return static_cast<float>(std::tanh(5.0 * sinTurn(t))) * g; };
         for (int i = 0; i < n; ++i)
         {
-            px[i] = value(fracSmall(h[i]));
-            if (path == kPathGyrel)
-                py[i] = -value(fracSmall(h[i] + 0.25));
-            else if (path == kPathFigure8)
-                py[i] = -value(fracSmall(2.0 * h[i]));
-            else
-                py[i] = -0.5f * (1.0f - px[i] * px[i]);
+            const PathPoint pt = detail::pathShapeInline(path, shape, h[i]);
+            px[i] = pt.x;
+            py[i] = pt.y;
         }
         return;
     }
-    for (int i = 0; i < n; ++i)
+    else
     {
-        const PathPoint pt = detail::pathShapeInline(path, shape, h[i]);
-        px[i] = pt.x;
-        py[i] = pt.y;
+        for (int i = 0; i < n; ++i)
+            px[i] = fastmath::sinTurn(h[i]);
+        if (gyrel)
+            for (int i = 0; i < n; ++i)
+                py[i] = -fastmath::sinTurn(h[i] + 0.25);
+        else if (figure8)
+            for (int i = 0; i < n; ++i)
+                py[i] = -fastmath::sinTurn(2.0 * h[i]);
     }
+    if (!gyrel && !figure8)
+        for (int i = 0; i < n; ++i)
+            py[i] = detail::swingDepth(px[i]);
 }
 } // namespace
 
@@ -257,7 +143,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     // anything beyond (an absurd phase from the owner) takes the plain per-sample route.
     const double reach = std::fabs(phase) + std::fabs(extraPhase) + std::fabs(offset)
                          + 4.0 * std::fabs(dphase) * static_cast<double>(n) + 2.0;
-    const bool chunked = !drift && reach < kFastFloorLimit;
+    const bool chunked = !drift && reach < fastmath::kPhaseLimit;
     const float widthX = p.width, depthY = p.depth;
     // Indexed by "rising": picks a coefficient without a branch.
     const float envCoefs[2] = { fastRelease, fastAttack };
@@ -420,11 +306,9 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
 
         if (drift)
         {
-            // Segments first (they draw targets in order), then the easing, which for the
-            // smooth shape takes a cosine per sample: all of them in one wide pass where the
-            // CPU allows.
-            const bool wideEase = p.shape != kShapeTriangle && p.shape != kShapeRamp && p.shape != kShapeSquare
-                                  && wide::available();
+            // Segments first (they draw targets in order), then the smooth shape's easing in a
+            // pass of its own, which vectorises.
+            const bool smoothEase = p.shape != kShapeTriangle && p.shape != kShapeRamp && p.shape != kShapeSquare;
             for (int i = 0; i < len; ++i)
             {
                 const double hpos = hs[i];
@@ -443,10 +327,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                     case kShapeTriangle: break;
                     case kShapeRamp: u = u * u; break;
                     case kShapeSquare: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
-                    default:
-                        if (!wideEase)
-                            u = 0.5 - 0.5 * std::cos(kPi * u);
-                        break;
+                    default: break;
                 }
                 ds[i] = u;
                 fromX[i] = driftFrom.x;
@@ -454,8 +335,9 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 spanX[i] = driftTo.x - driftFrom.x;
                 spanY[i] = driftTo.y - driftFrom.y;
             }
-            if (wideEase)
-                wide::halfCosineEase(ds, len, ds);
+            if (smoothEase)
+                for (int i = 0; i < len; ++i)
+                    ds[i] = static_cast<double>(fastmath::halfCosineEase(ds[i]));
             for (int i = 0; i < len; ++i)
             {
                 pxs[i] = static_cast<float>(static_cast<double>(fromX[i]) + ds[i] * static_cast<double>(spanX[i]));

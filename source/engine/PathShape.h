@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FastMath.h"
+
 #include <cmath>
 
 namespace ob
@@ -41,6 +43,16 @@ inline double floorExact(double v) noexcept
     return t > v ? t - 1.0 : t;
 }
 
+// TRI for p in [0, 1): up from 0 to 1, down to -1, back to 0, at one slope.
+inline float triangle(double p) noexcept
+{
+    const double rise = 4.0 * p, fall = 2.0 - 4.0 * p, back = 4.0 * p - 4.0;
+    return static_cast<float>(p < 0.25 ? rise : (p < 0.75 ? fall : back));
+}
+
+// SWING's front-back coordinate from its left-right one: an arc through the front.
+inline float swingDepth(float x) noexcept { return -0.5f * (1.0f - x * x); }
+
 // Inline body of shapeValue/pathShape, so the motion generator's per-sample call can be
 // inlined; the out-of-line functions give exactly the same results.
 inline float shapeValueInline(int shape, double p) noexcept
@@ -49,12 +61,7 @@ inline float shapeValueInline(int shape, double p) noexcept
     constexpr double pi = 3.141592653589793;
     switch (shape)
     {
-        case kShapeTriangle:
-            if (p < 0.25)
-                return static_cast<float>(4.0 * p);
-            if (p < 0.75)
-                return static_cast<float>(2.0 - 4.0 * p);
-            return static_cast<float>(4.0 * p - 4.0);
+        case kShapeTriangle: return triangle(p);
 
         case kShapeRamp:
         {
@@ -68,8 +75,7 @@ inline float shapeValueInline(int shape, double p) noexcept
         case kShapeSquare:
             return static_cast<float>(std::tanh(5.0 * std::sin(twoPi * p))) * squareNormaliser();
 
-        default:
-            return static_cast<float>(std::sin(twoPi * p));
+        default: return fastmath::sinTurn(p); // within 2.5e-7 of sin(2 pi p)
     }
 }
 
@@ -81,7 +87,7 @@ inline PathPoint pathShapeInline(int path, int shape, double phase) noexcept
     {
         case kPathGyrel: return { x, -shapeValueInline(shape, (phase + 0.25) - floorExact(phase + 0.25)) };
         case kPathFigure8: return { x, -shapeValueInline(shape, 2.0 * phase - floorExact(2.0 * phase)) };
-        default: return { x, -0.5f * (1.0f - x * x) };
+        default: return { x, swingDepth(x) };
     }
 }
 } // namespace detail

@@ -2,15 +2,12 @@
 
 #include "engine/Dsp.h"
 #include "engine/FastMath.h"
-#include "engine/Wide.h"
+#include "engine/Vectorise.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace ob
 {
@@ -18,48 +15,23 @@ namespace
 {
 constexpr int kChunk = 64;
 
-#if defined(__GNUC__) || defined(__clang__)
-#define OB_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define OB_ALWAYS_INLINE
-#endif
 // Samples past the end of each delay line that mirror its first ones, so the four taps of a
 // read are always contiguous.
 constexpr int kGuard = 4;
 
-// Catmull-Rom reads for four consecutive samples: sample j's taps start at buf[base[j]] (the
-// tap before the integer position) and t[j] is its fraction. Every lane keeps the scalar
-// formula's operations in the same order, so the results are the scalar ones exactly.
-inline void read4(const float* buf, const int* base, const float* t, float* out) noexcept
+// Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
+// position) and t[i] is its fraction.
+inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
 {
-#if defined(__SSE2__) || defined(_M_X64)
-    __m128 sm1 = _mm_loadu_ps(buf + base[0]);
-    __m128 s0 = _mm_loadu_ps(buf + base[1]);
-    __m128 s1 = _mm_loadu_ps(buf + base[2]);
-    __m128 s2 = _mm_loadu_ps(buf + base[3]);
-    _MM_TRANSPOSE4_PS(sm1, s0, s1, s2);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(s1, sm1));
-    const __m128 c2 = _mm_sub_ps(
-        _mm_add_ps(_mm_sub_ps(sm1, _mm_mul_ps(_mm_set1_ps(2.5f), s0)), _mm_mul_ps(_mm_set1_ps(2.0f), s1)),
-        _mm_mul_ps(half, s2));
-    const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(s2, sm1)),
-                                 _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(s0, s1)));
-    const __m128 tv = _mm_loadu_ps(t);
-    const __m128 r = _mm_add_ps(
-        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, tv), c2), tv), c1), tv), s0);
-    _mm_storeu_ps(out, r);
-#else
-    for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < len; ++i)
     {
-        const float* s = buf + base[j];
+        const float* s = buf + base[i];
         const float sm1 = s[0], s0 = s[1], s1 = s[2], s2 = s[3];
         const float c1 = 0.5f * (s1 - sm1);
         const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
         const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-        out[j] = ((c3 * t[j] + c2) * t[j] + c1) * t[j] + s0;
+        out[i] = ((c3 * t[i] + c2) * t[i] + c1) * t[i] + s0;
     }
-#endif
 }
 
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by
@@ -75,12 +47,6 @@ inline void readIndices(const float* delay, int len, int w, int mask, int* base,
         t[i] = pos - static_cast<float>(i0);
         base[i] = (i0 - 1) & mask;
     }
-}
-
-inline void readChunk(const float* buf, const int* base, const float* t, int len, float* out) noexcept
-{
-    for (int i = 0; i < len; i += 4)
-        read4(buf, base + i, t + i, out + i);
 }
 
 // Appends n samples (silence when src is null) at w and refreshes the mirrored guard.
@@ -105,24 +71,11 @@ inline int writeLine(float* line, int size, int w, const float* src, int n) noex
     return w;
 }
 
-// Pan gains for pan positions a[0..n): constant power with a margin of pi/40 at both ends,
-// which keeps a little of the source in the far ear. The pre-scaled sqrt(2) matches the
-// plain formula's order of operations.
-template <bool Wide>
+// Constant-power pan gains for pan positions a[0..n).
 inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
 {
-    if constexpr (Wide)
-        wide::panGains(a, n, gL, gR);
-    else
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = a[i];
-            const float theta = v < -1.0f ? 0.07853984f : (std::min(v, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-            float sn, cs;
-            fastmath::sinCosQuarter(theta, sn, cs);
-            gL[i] = 1.4142135f * cs;
-            gR[i] = 1.4142135f * sn;
-        }
+    for (int i = 0; i < n; ++i)
+        fastmath::panGains(a[i], gL[i], gR[i]);
 }
 } // namespace
 
@@ -159,19 +112,9 @@ void Spatializer::prepare(double newSampleRate)
 
 namespace
 {
-template <bool Wide>
-inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
-{
-    if constexpr (Wide)
-        wide::cubicReads(buf, base, t, len, out);
-    else
-        readChunk(buf, base, t, len, out);
-}
-
-// One block of one panner. Inlined into a plain and (on x86) an AVX2 copy of itself; its
-// chunk passes vectorise to the width the copy allows, with the same arithmetic in every lane.
-template <bool Stereo, bool Settled, bool Write, bool Wide>
-OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
+// One block of one panner, in chunk passes that vectorise.
+template <bool Stereo, bool Settled, bool Write>
+OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
                                          const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
 {
     const auto spms = static_cast<float>(0.001 * s.sampleRate);
@@ -300,12 +243,12 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
         {
             for (int i = 0; i < len; ++i)
                 pa[i] = x[i] + po;
-            panGains<Wide>(pa, len, accLs, accRs);
+            panGains(pa, len, accLs, accRs);
             if (Stereo)
             {
                 for (int i = 0; i < len; ++i)
                     pa[i] = x[i] + 0.22f;
-                panGains<Wide>(pa, len, kL1, kR1);
+                panGains(pa, len, kL1, kR1);
             }
             gl0 = accLs[len - 1];
             gr0 = accRs[len - 1];
@@ -330,7 +273,7 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
 
         // Channel 0, then channel 1 on the same indices.
         for (int r = 0; r < reads; ++r)
-            readCubic<Wide>(line0, bases[r], ts[r], len4, rd[r]);
+            readCubic(line0, bases[r], ts[r], len4, rd[r]);
         for (int i = 0; i < len; ++i)
         {
             float vL = rd[0][i], vR = rd[1][i];
@@ -345,7 +288,7 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
         if (Stereo)
         {
             for (int r = 0; r < reads; ++r)
-                readCubic<Wide>(line1, bases[r], ts[r], len4, rd[r]);
+                readCubic(line1, bases[r], ts[r], len4, rd[r]);
             for (int i = 0; i < len; ++i)
             {
                 float uL = rd[0][i], uR = rd[1][i];
@@ -392,36 +335,13 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
     s.shade[1] = shadeR;
 }
 
-template <bool Stereo, bool Settled, bool Write>
-void renderPlain(Spatializer& s, const float* in0, const float* in1, int n, const float* xs, const float* ys,
-                 const PannerParams& p, float* outL, float* outR) noexcept
-{
-    renderBlock<Stereo, Settled, Write, false>(s, in0, in1, n, xs, ys, p, outL, outR);
-}
-
-#if OB_WIDE_KERNELS
-template <bool Stereo, bool Settled, bool Write>
-__attribute__((target("avx2"))) void renderWide(Spatializer& s, const float* in0, const float* in1, int n,
-                                                const float* xs, const float* ys, const PannerParams& p,
-                                                float* outL, float* outR) noexcept
-{
-    renderBlock<Stereo, Settled, Write, true>(s, in0, in1, n, xs, ys, p, outL, outR);
-}
-#endif
 } // namespace
 
 template <bool Stereo, bool Settled, bool Write>
 void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                          const PannerParams& p, float* outL, float* outR) noexcept
 {
-#if OB_WIDE_KERNELS
-    if (wide::available())
-    {
-        renderWide<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
-        return;
-    }
-#endif
-    renderPlain<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
+    renderBlock<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
 }
 
 namespace
