@@ -14,8 +14,8 @@ namespace
 constexpr float kKneeGuard = 0.12f;
 constexpr int kChunk = 64;
 
-// The per-call settings the gain and saturation passes need.
-struct Shape
+// The per-call settings the gain and saturation passes need: the transfer curve of the block.
+struct Curve
 {
     float slope, gainScale, dirt, k, norm, trim;
 };
@@ -33,7 +33,7 @@ inline float gainFor(float envelope, float slope, float gainScale) noexcept
     return fastmath::expFloat(gainScale * overFor(envelope, slope) * 0.115129254758358f);
 }
 
-inline float saturate(float v, const Shape& s) noexcept
+inline float saturate(float v, const Curve& s) noexcept
 {
     return (v + s.dirt * (fastmath::tanhFloat(s.k * v) * s.norm - v)) * s.trim;
 }
@@ -81,7 +81,7 @@ float largest(const float* v, int len) noexcept
 }
 
 // Gain and saturation of one chunk, in passes free of branches that vectorise.
-OB_VECTOR_CLONES void shape(float* L, float* R, const float* envs, int len, const Shape& s, bool gainOn,
+OB_VECTOR_CLONES void shape(float* L, float* R, const float* envs, int len, const Curve& s, bool gainOn,
                             bool dirtOn) noexcept
 {
     if (gainOn)
@@ -146,7 +146,7 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
         return 0.0f;
 
     const float ch = p.character;
-    Shape s;
+    Curve s;
     s.dirt = std::clamp((ch + 1.0f) / 2.0f, 0.0f, 1.0f);
     const float comp = std::clamp((1.0f - ch) / 2.0f, 0.0f, 1.0f);
     s.k = 2.6f * s.dirt + 0.4f;

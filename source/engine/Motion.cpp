@@ -73,10 +73,10 @@ OB_VECTOR_CLONES void place(const float* p, int len, float scale, float centre, 
 // The path's point for the positions of one chunk, shape by shape, in loops free of branches
 // and calls where the shape allows. The same formulas as pathShape(), so the same values; the
 // phases here stay below fastmath::kPhaseLimit (the caller checks).
-OB_VECTOR_CLONES void pathChunk(int path, int shape, const double* h, int n, float* px, float* py) noexcept
+OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, float* px, float* py) noexcept
 {
-    const bool gyrel = path == kPathGyrel, figure8 = path == kPathFigure8;
-    if (shape == kShapeTriangle)
+    const bool gyrel = path == Path::gyrel, figure8 = path == Path::figure8;
+    if (shape == Shape::triangle)
     {
         const auto tri = [](double v) noexcept { return detail::triangle(fracSmall(v)); };
         for (int i = 0; i < n; ++i)
@@ -88,7 +88,7 @@ OB_VECTOR_CLONES void pathChunk(int path, int shape, const double* h, int n, flo
             for (int i = 0; i < n; ++i)
                 py[i] = -tri(2.0 * h[i]);
     }
-    else if (shape == kShapeRamp || shape == kShapeSquare)
+    else if (shape == Shape::ramp || shape == Shape::square)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -120,7 +120,7 @@ namespace
 enum DetectorMode : int { kDetectCompute = 0, kDetectRecord = 1, kDetectReplay = 2 };
 }
 
-template <int Trigger, int Detector>
+template <Trigger Action, int Detector>
 void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float* ys,
                  const DetectorTrace& trace) noexcept
 {
@@ -132,9 +132,9 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     const int holdoffLength = static_cast<int>(0.07 * sampleRate);
     const double q = std::tanh(4.0);
 
-    const int mode = p.mode;
-    const bool followsLevel = mode == kModeInput;
-    const bool drift = p.path == kPathDrift;
+    const Mode mode = p.mode;
+    const bool followsLevel = mode == Mode::input;
+    const bool drift = p.path == Path::drift;
     const double offset = static_cast<double>(p.offset);
     // Where along the path for SYNC and FREE, formed as each sample's phase is: H = offset + D,
     // or offset + -D in reverse (times -1 is the exact negation).
@@ -181,7 +181,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             if constexpr (Detector == kDetectReplay)
             {
                 // OFF never looks at the envelopes; the state itself is adopted after the block.
-                if constexpr (Trigger != kTrigOff)
+                if constexpr (Action != Trigger::off)
                 {
                     fe = trace.fast[start + i];
                     se = trace.slow[start + i];
@@ -215,7 +215,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             bool hit = false;
             if (ho > 0)
                 --ho;
-            else if (Trigger != kTrigOff && fe > threshold && fe > se * ratio + 1e-6f)
+            else if (Action != Trigger::off && fe > threshold && fe > se * ratio + 1e-6f)
                 hit = true;
 
             if (hit)
@@ -228,10 +228,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             {
                 he *= hitDecay;
             }
-            if constexpr (Trigger == kTrigDepth)
+            if constexpr (Action == Trigger::depth)
                 hitEnvs[i] = he;
 
-            if constexpr (Trigger == kTrigAB)
+            if constexpr (Action == Trigger::ab)
             {
                 if (hit)
                     abTo = abTo < 0.25 ? 0.5 : 0.0;
@@ -239,7 +239,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 abPos += std::clamp(abTo - abPos, -dphase, dphase);
                 hs[i] = offset + direction * (abPos - 0.25);
             }
-            else if constexpr (Trigger == kTrigRestart)
+            else if constexpr (Action == Trigger::restart)
             {
                 if (hit)
                 {
@@ -249,7 +249,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 ph += dphase;
                 hs[i] = offset + direction * (ph + ex);
             }
-            else if constexpr (Trigger == kTrigSpeed)
+            else if constexpr (Action == Trigger::speed)
             {
                 ph += dphase;
                 const float speed = 1.0f + 3.0f * he;
@@ -285,12 +285,12 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         }
 
         // MANUAL and INPUT place the position along the path themselves.
-        if (mode == kModeManual || mode == kModeInput)
+        if (mode == Mode::manual || mode == Mode::input)
         {
             for (int i = 0; i < len; ++i)
             {
                 double d = 0.0;
-                if (mode == kModeInput)
+                if (mode == Mode::input)
                 {
                     const float level = 20.0f * std::log10(levels[i] + 1e-9f);
                     const float g = std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f);
@@ -299,8 +299,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 hs[i] = offset + (p.reverse ? -d : d);
             }
         }
-        const float amp = mode == kModeManual ? 0.0f : 1.0f;
-        if constexpr (Trigger == kTrigDepth)
+        const float amp = mode == Mode::manual ? 0.0f : 1.0f;
+        if constexpr (Action == Trigger::depth)
             for (int i = 0; i < len; ++i)
                 amps[i] = amp * (0.12f + 0.88f * hitEnvs[i]);
 
@@ -308,7 +308,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         {
             // Segments first (they draw targets in order), then the smooth shape's easing in a
             // pass of its own, which vectorises.
-            const bool smoothEase = p.shape != kShapeTriangle && p.shape != kShapeRamp && p.shape != kShapeSquare;
+            const bool smoothEase = p.shape != Shape::triangle && p.shape != Shape::ramp && p.shape != Shape::square;
             for (int i = 0; i < len; ++i)
             {
                 const double hpos = hs[i];
@@ -324,9 +324,9 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 double u = hpos - fl;
                 switch (p.shape)
                 {
-                    case kShapeTriangle: break;
-                    case kShapeRamp: u = u * u; break;
-                    case kShapeSquare: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
+                    case Shape::triangle: break;
+                    case Shape::ramp: u = u * u; break;
+                    case Shape::square: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
                     default: break;
                 }
                 ds[i] = u;
@@ -362,7 +362,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
         const float cx = p.center, cy = p.front_back;
         float* tX = targetX[current];
         float* tY = targetY[current];
-        if constexpr (Trigger == kTrigDepth)
+        if constexpr (Action == Trigger::depth)
         {
             for (int i = 0; i < len; ++i)
             {
@@ -397,16 +397,16 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     abTarget = abTo;
 }
 
-template <int Trigger>
+template <Trigger Action>
 void Motion::runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
                      const DetectorTrace& trace) noexcept
 {
     if (trace.fast == nullptr)
-        run<Trigger, kDetectCompute>(p, in, n, xs, ys, trace);
+        run<Action, kDetectCompute>(p, in, n, xs, ys, trace);
     else if (trace.replay)
-        run<Trigger, kDetectReplay>(p, in, n, xs, ys, trace);
+        run<Action, kDetectReplay>(p, in, n, xs, ys, trace);
     else
-        run<Trigger, kDetectRecord>(p, in, n, xs, ys, trace);
+        run<Action, kDetectRecord>(p, in, n, xs, ys, trace);
 }
 
 void Motion::setTriggerFilter(float hz) noexcept
@@ -444,12 +444,12 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
 
     switch (p.trigger)
     {
-        case kTrigRestart: runWith<kTrigRestart>(p, in, n, xs, ys, trace); break;
-        case kTrigAB: runWith<kTrigAB>(p, in, n, xs, ys, trace); break;
-        case kTrigSpeed: runWith<kTrigSpeed>(p, in, n, xs, ys, trace); break;
-        case kTrigDepth: runWith<kTrigDepth>(p, in, n, xs, ys, trace); break;
-        case kTrigOff: runWith<kTrigOff>(p, in, n, xs, ys, trace); break;
-        default: runWith<-1>(p, in, n, xs, ys, trace); break; // unknown: detects hits, acts like OFF
+        case Trigger::restart: runWith<Trigger::restart>(p, in, n, xs, ys, trace); break;
+        case Trigger::ab: runWith<Trigger::ab>(p, in, n, xs, ys, trace); break;
+        case Trigger::speed: runWith<Trigger::speed>(p, in, n, xs, ys, trace); break;
+        case Trigger::depth: runWith<Trigger::depth>(p, in, n, xs, ys, trace); break;
+        case Trigger::off: runWith<Trigger::off>(p, in, n, xs, ys, trace); break;
+        default: runWith<static_cast<Trigger>(-1)>(p, in, n, xs, ys, trace); break; // unknown: detects hits, acts like OFF
     }
 
     // Keep the phases small enough that a cycle's fraction stays precise in long sessions.

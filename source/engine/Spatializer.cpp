@@ -19,19 +19,25 @@ constexpr int kChunk = 64;
 // read are always contiguous.
 constexpr int kGuard = 4;
 
+// The Catmull-Rom cubic through the taps s[-1], s[0], s[1], s[2] at fraction t.
+inline float cubic(float sm1, float s0, float s1, float s2, float t) noexcept
+{
+    const float c1 = 0.5f * (s1 - sm1);
+    const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+    const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+    return ((c3 * t + c2) * t + c1) * t + s0;
+}
+
 // Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
-// position) and t[i] is its fraction.
+// position) and t[i] is its fraction. Each read's four taps are copied as one row first, so
+// the cubic then runs over plain arrays and vectorises. len is at most kChunk.
 inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
 {
+    float taps[kChunk][4];
     for (int i = 0; i < len; ++i)
-    {
-        const float* s = buf + base[i];
-        const float sm1 = s[0], s0 = s[1], s1 = s[2], s2 = s[3];
-        const float c1 = 0.5f * (s1 - sm1);
-        const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-        const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-        out[i] = ((c3 * t[i] + c2) * t[i] + c1) * t[i] + s0;
-    }
+        std::memcpy(taps[i], buf + base[i], sizeof taps[i]);
+    for (int i = 0; i < len; ++i)
+        out[i] = cubic(taps[i][0], taps[i][1], taps[i][2], taps[i][3], t[i]);
 }
 
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by

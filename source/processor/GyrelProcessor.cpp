@@ -305,7 +305,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     // While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
     if (positionLock)
         for (int i = 0; i < 2; ++i)
-            if (P.panner[i].mode == 0)
+            if (P.panner[i].mode == ob::Mode::sync)
                 engine.motion[i].phase = ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
 
     // The input now lives in dryBuffer, so with two outputs the wet signal is built in the host's
@@ -327,7 +327,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     posY[1].exchange(e.ys2[last]);
     hits[0].exchange(e.motion[0].hitCount);
     hits[1].exchange(P.link ? e.motion[0].hitCount : e.motion[1].hitCount);
-    dynReductionDb.exchange(P.dyn_place == 0 ? 0.0f : reduction);
+    dynReductionDb.exchange(P.dyn_place == ob::DynPlace::off ? 0.0f : reduction);
 
     // Every target of the block is known up front except the gain match's, which needs the
     // block's sums when it is on (off, its target is 1).

@@ -39,9 +39,9 @@ TEST(Allocation, BlocksAfterPrepareAllocateNothing)
     for (int block = 0; block < 20; ++block)
     {
         ob::Params P = settings[block % 2];
-        P.panner[0].path = block % 4;
+        P.panner[0].path = static_cast<ob::Path>(block % 4);
         P.link = block % 3 == 0;
-        P.dyn_place = block % 4;
+        P.dyn_place = static_cast<ob::DynPlace>(block % 4);
         obtest::runBlock(e, P, a.data(), block % 2 ? b.data() : nullptr, 512, l.data(), r.data());
         obtest::runBlock(e, P, a.data(), nullptr, 100, l.data(), r.data()); // shorter blocks too
     }

@@ -27,9 +27,9 @@ struct Rng
 ob::PannerParams randomPanner(Rng& g)
 {
     ob::PannerParams q;
-    q.mode = g.pick(0, 3);
-    q.path = g.pick(0, 3);
-    q.shape = g.pick(0, 3);
+    q.mode = static_cast<ob::Mode>(g.pick(0, 3));
+    q.path = static_cast<ob::Path>(g.pick(0, 3));
+    q.shape = static_cast<ob::Shape>(g.pick(0, 3));
     q.reverse = g.chance(0.3);
     q.rate = g.chance(0.1) ? 0.0 : static_cast<double>(g.uni(0.02f, 12.0f));
     q.offset = g.uni(0.0f, 1.0f);
@@ -40,7 +40,7 @@ ob::PannerParams randomPanner(Rng& g)
     q.distance = g.chance(0.4) ? 0.0f : g.uni(0.0f, 1.0f);
     q.predelay = g.chance(0.4) ? 0.0f : g.uni(0.0f, 100.0f);
     q.mod_delay = g.uni(0.0f, 20.0f);
-    q.trigger = g.pick(0, 4);
+    q.trigger = static_cast<ob::Trigger>(g.pick(0, 4));
     q.sens = g.uni(0.0f, 1.0f);
     q.trig_hp = g.uni(20.0f, 2000.0f);
     return q;
@@ -54,7 +54,7 @@ ob::Params randomParams(Rng& g)
     P.panner[0] = randomPanner(g);
     P.panner[1] = randomPanner(g);
     P.link = g.chance(0.2);
-    P.dyn_place = g.pick(0, 3);
+    P.dyn_place = static_cast<ob::DynPlace>(g.pick(0, 3));
     P.drive = g.uni(0.0f, 24.0f);
     P.character = g.chance(0.2) ? static_cast<float>(g.pick(-1, 1)) : g.uni(-1.0f, 1.0f);
     P.dyn_hp = g.chance(0.5) ? 20.0f : g.uni(20.0f, 1000.0f);
