@@ -66,7 +66,7 @@ float envelopeRun(float e, const float* peaks, float* envs, int len, float attac
     for (int i = 0; i < len; ++i)
     {
         const float peak = peaks[i];
-        e = (e - peak) * (peak > e ? attack : release) + peak;
+        e = onePoleStep(e, peak, peak > e ? attack : release);
         envs[i] = e;
     }
     return e;

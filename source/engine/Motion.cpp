@@ -118,283 +118,301 @@ OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, 
 namespace
 {
 enum DetectorMode : int { kDetectCompute = 0, kDetectRecord = 1, kDetectReplay = 2 };
+
+// What stays fixed for a block: hit detection from the sensitivity, the phase step, where the
+// path position starts and which way it runs, the followers' coefficients.
+struct BlockSettings
+{
+    float threshold, ratio, floorDb;
+    double dphase;
+    int holdoffLength;
+    double offset, direction; // H = offset + direction * D; times -1 is the exact negation
+    bool followsLevel;
+    float envCoefs[2], levelCoefs[2]; // indexed by "rising": a coefficient without a branch
+    float slowCoef, hitDecay;
+};
+
+// The sample-by-sample state of a block, held in locals so it stays in registers.
+struct Running
+{
+    Biquad hp;
+    float fe, se, il, he;
+    int ho, hits;
+    double ph, ex, abPos, abTo;
+};
+
+// Detector and hit test for one sample: the high-passed envelope against its own slow
+// average and the absolute threshold, with the hold-off after a hit. Also follows the input
+// level. Returns whether the sample is a hit.
+template <Trigger Action, int Detector>
+inline bool listen(Running& r, const BlockSettings& b, float v, const DetectorTrace& trace, int at) noexcept
+{
+    if constexpr (Detector == kDetectReplay)
+    {
+        // OFF never looks at the envelopes; the state itself is adopted after the block.
+        if constexpr (Action != Trigger::off)
+        {
+            r.fe = trace.fast[at];
+            r.se = trace.slow[at];
+        }
+        if (b.followsLevel)
+            r.il = trace.level[at];
+    }
+    else
+    {
+        // High-passed so low-frequency swells do not read as hits.
+        const float e = std::fabs(static_cast<float>(r.hp.process(static_cast<double>(v))));
+        r.fe = onePoleStep(r.fe, e, b.envCoefs[e > r.fe ? 1 : 0]);
+        r.se = onePoleStep(r.se, r.fe, b.slowCoef);
+        const float a = std::fabs(v);
+        r.il = onePoleStep(r.il, a, b.levelCoefs[a > r.il ? 1 : 0]);
+        if constexpr (Detector == kDetectRecord)
+        {
+            trace.fast[at] = r.fe;
+            trace.slow[at] = r.se;
+            trace.level[at] = r.il;
+        }
+    }
+
+    bool hit = false;
+    if (r.ho > 0)
+        --r.ho;
+    else if (Action != Trigger::off && r.fe > b.threshold && r.fe > r.se * b.ratio + 1e-6f)
+        hit = true;
+    if (hit)
+    {
+        r.ho = b.holdoffLength;
+        ++r.hits;
+        r.he = 1.0f;
+    }
+    else
+    {
+        r.he *= b.hitDecay;
+    }
+    return hit;
 }
 
+// One sample of the phase and the trigger's action on it; returns the path position H. The
+// phase advances by exactly one step on every sample, whatever the trigger does.
+template <Trigger Action>
+inline double advance(Running& r, const BlockSettings& b, bool hit) noexcept
+{
+    if constexpr (Action == Trigger::restart)
+    {
+        // Back to the start of the path: phase plus extra becomes whole, then this sample's step.
+        if (hit)
+        {
+            const double pos = r.ph + r.ex;
+            r.ex -= pos - std::floor(pos);
+        }
+    }
+    r.ph += b.dphase;
+    if constexpr (Action == Trigger::ab)
+    {
+        if (hit)
+            r.abTo = r.abTo < 0.25 ? 0.5 : 0.0;
+        r.abPos += std::clamp(r.abTo - r.abPos, -b.dphase, b.dphase);
+        return b.offset + b.direction * (r.abPos - 0.25);
+    }
+    if constexpr (Action == Trigger::speed)
+    {
+        const float speed = 1.0f + 3.0f * r.he;
+        if (speed != 1.0f)
+            r.ex += static_cast<double>(speed - 1.0f) * b.dphase;
+    }
+    return b.offset + b.direction * (r.ph + r.ex);
+}
+
+// MANUAL stands at the start of the path; INPUT places the position by the input level:
+// quiet at end A, 36 dB above the floor at end B.
+void placeByMode(Mode mode, const BlockSettings& b, const float* levels, int len, double* hs) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        double d = 0.0;
+        if (mode == Mode::input)
+        {
+            const float level = 20.0f * std::log10(levels[i] + 1e-9f);
+            const float g = std::clamp((level - b.floorDb) / 36.0f, 0.0f, 1.0f);
+            d = static_cast<double>(0.5f * g - 0.25f);
+        }
+        hs[i] = b.offset + (b.direction < 0.0 ? -d : d);
+    }
+}
+
+// One sample of the output smoothing: sample i of the targets tx/ty into xo/yo.
+struct Smoother
+{
+    float x, y, xCoef, yCoef;
+
+    void step(const float* tx, const float* ty, float* xo, float* yo, int i) noexcept
+    {
+        x = onePoleStep(x, tx[i], xCoef);
+        y = onePoleStep(y, ty[i], yCoef);
+        xo[i] = x;
+        yo[i] = y;
+    }
+};
+} // namespace
+
+// The DRIFT walk over one chunk: each new whole cycle of H starts a segment from the last
+// target to a freshly drawn one; the shape eases along it.
+void Motion::driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept
+{
+    const double q = std::tanh(4.0);
+    double eased[kChunk];
+    float fromX[kChunk], fromY[kChunk], spanX[kChunk], spanY[kChunk];
+    // Segments first (they draw targets in order), then the smooth shape's easing in a pass of
+    // its own, which vectorises.
+    const bool smoothEase = shape != Shape::triangle && shape != Shape::ramp && shape != Shape::square;
+    for (int i = 0; i < len; ++i)
+    {
+        const double h = hs[i];
+        const double fl = detail::floorExact(h);
+        // Bounded so an absurd phase set by the owner cannot overflow the segment index.
+        const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
+        if (segment != driftSegment)
+        {
+            driftFrom = driftTo;
+            driftTo = drawDriftTarget();
+            driftSegment = segment;
+        }
+        double u = h - fl;
+        if (shape == Shape::ramp)
+            u = u * u;
+        else if (shape == Shape::square)
+            u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q;
+        eased[i] = u;
+        fromX[i] = driftFrom.x;
+        fromY[i] = driftFrom.y;
+        spanX[i] = driftTo.x - driftFrom.x;
+        spanY[i] = driftTo.y - driftFrom.y;
+    }
+    if (smoothEase)
+        for (int i = 0; i < len; ++i)
+            eased[i] = static_cast<double>(fastmath::halfCosineEase(eased[i]));
+    for (int i = 0; i < len; ++i)
+    {
+        px[i] = static_cast<float>(static_cast<double>(fromX[i]) + eased[i] * static_cast<double>(spanX[i]));
+        py[i] = static_cast<float>(static_cast<double>(fromY[i]) + eased[i] * static_cast<double>(spanY[i]));
+    }
+}
+
+// One block, chunk by chunk, in the processing order: listen and advance the phase sample by
+// sample (the previous chunk's output smoothing rides along in the same loop: its chains are
+// independent of the detector's, so the core runs both in the time the longer one takes),
+// then the position along the path, the point on the path, and the smoothing targets.
 template <Trigger Action, int Detector>
 void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float* ys,
                  const DetectorTrace& trace) noexcept
 {
     const float s = p.sens;
-    const float threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
-    const float ratio = 3.2f * (1.0f - s) + 1.3f;
-    const float floorDb = (1.0f - s) * 40.0f - 60.0f;
-    const double dphase = p.rate / sampleRate;
-    const int holdoffLength = static_cast<int>(0.07 * sampleRate);
-    const double q = std::tanh(4.0);
+    BlockSettings b;
+    b.threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
+    b.ratio = 3.2f * (1.0f - s) + 1.3f;
+    b.floorDb = (1.0f - s) * 40.0f - 60.0f;
+    b.dphase = p.rate / sampleRate;
+    b.holdoffLength = static_cast<int>(0.07 * sampleRate);
+    b.offset = static_cast<double>(p.offset);
+    b.direction = p.reverse ? -1.0 : 1.0;
+    b.followsLevel = p.mode == Mode::input;
+    b.envCoefs[0] = fastRelease;
+    b.envCoefs[1] = fastAttack;
+    b.levelCoefs[0] = levelRelease;
+    b.levelCoefs[1] = levelAttack;
+    b.slowCoef = slowCoef;
+    b.hitDecay = hitDecay;
 
-    const Mode mode = p.mode;
-    const bool followsLevel = mode == Mode::input;
     const bool drift = p.path == Path::drift;
-    const double offset = static_cast<double>(p.offset);
-    // Where along the path for SYNC and FREE, formed as each sample's phase is: H = offset + D,
-    // or offset + -D in reverse (times -1 is the exact negation).
-    const double direction = p.reverse ? -1.0 : 1.0;
     // The chunked path evaluation wraps phases with a shortcut that needs them below 2^50;
     // anything beyond (an absurd phase from the owner) takes the plain per-sample route.
-    const double reach = std::fabs(phase) + std::fabs(extraPhase) + std::fabs(offset)
-                         + 4.0 * std::fabs(dphase) * static_cast<double>(n) + 2.0;
+    const double reach = std::fabs(phase) + std::fabs(extraPhase) + std::fabs(b.offset)
+                         + 4.0 * std::fabs(b.dphase) * static_cast<double>(n) + 2.0;
     const bool chunked = !drift && reach < fastmath::kPhaseLimit;
-    const float widthX = p.width, depthY = p.depth;
-    // Indexed by "rising": picks a coefficient without a branch.
-    const float envCoefs[2] = { fastRelease, fastAttack };
-    const float levelCoefs[2] = { levelRelease, levelAttack };
+    const float amp = p.mode == Mode::manual ? 0.0f : 1.0f;
 
-    double hs[kChunk], ds[kChunk];
+    Running r { trigHp, fastEnv, slowEnv, inputLevel, hitEnv, holdoff, 0, phase, extraPhase, abPosition, abTarget };
+    Smoother smooth { xState, yState, xCoef, yCoef };
+    double hs[kChunk];
+    float levels[kChunk], hitEnvs[kChunk], pxs[kChunk], pys[kChunk];
     float targetX[2][kChunk], targetY[2][kChunk]; // smoothing targets of this chunk and the previous one
     int current = 0, prevLen = 0;
-    float xst = xState, yst = yState;
-    const float xc = xCoef, yc = yCoef;
-    // One step of the output smoothing: sample i of targets tx/ty into xo/yo.
-    const auto smoothStep = [&](const float* tx, const float* ty, float* xo, float* yo, int i) noexcept {
-        xst = (xst - tx[i]) * xc + tx[i];
-        yst = (yst - ty[i]) * yc + ty[i];
-        xo[i] = xst;
-        yo[i] = yst;
-    };
-    float amps[kChunk], pxs[kChunk], pys[kChunk], hitEnvs[kChunk], levels[kChunk];
-    float fromX[kChunk], fromY[kChunk], spanX[kChunk], spanY[kChunk]; // DRIFT: the segment of each sample
-
-    Biquad hp = trigHp;
-    float fe = fastEnv, se = slowEnv, il = inputLevel, he = hitEnv;
-    int ho = holdoff;
-    double ph = phase, ex = extraPhase, abPos = abPosition, abTo = abTarget;
 
     for (int start = 0; start < n; start += kChunk)
     {
         const int len = std::min(kChunk, n - start);
         const float* src = in + start;
-
-        // Detector, envelopes and phase: the sample-by-sample part. The previous chunk's
-        // smoothing rides along in the same loop: its chains are independent of the detector's,
-        // so the core runs both in the time the longer one takes.
-        const auto detect = [&](int i) noexcept {
-            if constexpr (Detector == kDetectReplay)
-            {
-                // OFF never looks at the envelopes; the state itself is adopted after the block.
-                if constexpr (Action != Trigger::off)
-                {
-                    fe = trace.fast[start + i];
-                    se = trace.slow[start + i];
-                }
-                if (followsLevel)
-                {
-                    il = trace.level[start + i];
-                    levels[i] = il;
-                }
-            }
-            else
-            {
-                // Detector: high-passed so low-frequency swells do not read as hits.
-                const double h = hp.process(static_cast<double>(src[i]));
-                const float e = std::fabs(static_cast<float>(h));
-                fe = (fe - e) * envCoefs[e > fe ? 1 : 0] + e;
-                se = (se - fe) * slowCoef + fe;
-
-                const float a = std::fabs(src[i]);
-                il = (il - a) * levelCoefs[a > il ? 1 : 0] + a;
-                if constexpr (Detector == kDetectRecord)
-                {
-                    trace.fast[start + i] = fe;
-                    trace.slow[start + i] = se;
-                    trace.level[start + i] = il;
-                }
-            }
-            if constexpr (Detector != kDetectReplay)
-                levels[i] = il;
-
-            bool hit = false;
-            if (ho > 0)
-                --ho;
-            else if (Action != Trigger::off && fe > threshold && fe > se * ratio + 1e-6f)
-                hit = true;
-
-            if (hit)
-            {
-                ho = holdoffLength;
-                ++hitCount;
-                he = 1.0f;
-            }
-            else
-            {
-                he *= hitDecay;
-            }
-            if constexpr (Action == Trigger::depth)
-                hitEnvs[i] = he;
-
-            if constexpr (Action == Trigger::ab)
-            {
-                if (hit)
-                    abTo = abTo < 0.25 ? 0.5 : 0.0;
-                ph += dphase;
-                abPos += std::clamp(abTo - abPos, -dphase, dphase);
-                hs[i] = offset + direction * (abPos - 0.25);
-            }
-            else if constexpr (Action == Trigger::restart)
-            {
-                if (hit)
-                {
-                    const double pos = ph + ex;
-                    ex -= pos - std::floor(pos);
-                }
-                ph += dphase;
-                hs[i] = offset + direction * (ph + ex);
-            }
-            else if constexpr (Action == Trigger::speed)
-            {
-                ph += dphase;
-                const float speed = 1.0f + 3.0f * he;
-                if (speed != 1.0f)
-                    ex += static_cast<double>(speed - 1.0f) * dphase;
-                hs[i] = offset + direction * (ph + ex);
-            }
-            else
-            {
-                ph += dphase;
-                hs[i] = offset + direction * (ph + ex);
-            }
-        };
         const float* pX = targetX[1 - current];
         const float* pY = targetY[1 - current];
         float* xo = xs + start - prevLen;
         float* yo = ys + start - prevLen;
-        if (prevLen == 0)
-        {
-            for (int i = 0; i < len; ++i)
-                detect(i);
-        }
-        else
-        {
-            // Every chunk but the last is whole, so the previous one is at least as long.
-            for (int i = 0; i < len; ++i)
-            {
-                detect(i);
-                smoothStep(pX, pY, xo, yo, i);
-            }
-            for (int i = len; i < prevLen; ++i)
-                smoothStep(pX, pY, xo, yo, i);
-        }
 
-        // MANUAL and INPUT place the position along the path themselves.
-        if (mode == Mode::manual || mode == Mode::input)
+        // Every chunk but the last is whole, so the previous one is at least as long.
+        for (int i = 0; i < len; ++i)
         {
-            for (int i = 0; i < len; ++i)
-            {
-                double d = 0.0;
-                if (mode == Mode::input)
-                {
-                    const float level = 20.0f * std::log10(levels[i] + 1e-9f);
-                    const float g = std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f);
-                    d = static_cast<double>(0.5f * g - 0.25f);
-                }
-                hs[i] = offset + (p.reverse ? -d : d);
-            }
+            const bool hit = listen<Action, Detector>(r, b, src[i], trace, start + i);
+            levels[i] = r.il;
+            if constexpr (Action == Trigger::depth)
+                hitEnvs[i] = r.he;
+            hs[i] = advance<Action>(r, b, hit);
+            if (prevLen > 0)
+                smooth.step(pX, pY, xo, yo, i);
         }
-        const float amp = mode == Mode::manual ? 0.0f : 1.0f;
-        if constexpr (Action == Trigger::depth)
-            for (int i = 0; i < len; ++i)
-                amps[i] = amp * (0.12f + 0.88f * hitEnvs[i]);
+        for (int i = len; i < prevLen; ++i)
+            smooth.step(pX, pY, xo, yo, i);
+
+        if (p.mode == Mode::manual || p.mode == Mode::input)
+            placeByMode(p.mode, b, levels, len, hs);
 
         if (drift)
-        {
-            // Segments first (they draw targets in order), then the smooth shape's easing in a
-            // pass of its own, which vectorises.
-            const bool smoothEase = p.shape != Shape::triangle && p.shape != Shape::ramp && p.shape != Shape::square;
-            for (int i = 0; i < len; ++i)
-            {
-                const double hpos = hs[i];
-                const double fl = detail::floorExact(hpos);
-                // Bounded so an absurd phase set by the owner cannot overflow the segment index.
-                const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
-                if (segment != driftSegment)
-                {
-                    driftFrom = driftTo;
-                    driftTo = drawDriftTarget();
-                    driftSegment = segment;
-                }
-                double u = hpos - fl;
-                switch (p.shape)
-                {
-                    case Shape::triangle: break;
-                    case Shape::ramp: u = u * u; break;
-                    case Shape::square: u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / q; break;
-                    default: break;
-                }
-                ds[i] = u;
-                fromX[i] = driftFrom.x;
-                fromY[i] = driftFrom.y;
-                spanX[i] = driftTo.x - driftFrom.x;
-                spanY[i] = driftTo.y - driftFrom.y;
-            }
-            if (smoothEase)
-                for (int i = 0; i < len; ++i)
-                    ds[i] = static_cast<double>(fastmath::halfCosineEase(ds[i]));
-            for (int i = 0; i < len; ++i)
-            {
-                pxs[i] = static_cast<float>(static_cast<double>(fromX[i]) + ds[i] * static_cast<double>(spanX[i]));
-                pys[i] = static_cast<float>(static_cast<double>(fromY[i]) + ds[i] * static_cast<double>(spanY[i]));
-            }
-        }
+            driftPoints(p.shape, hs, len, pxs, pys);
         else if (chunked)
-        {
             pathChunk(p.path, p.shape, hs, len, pxs, pys);
-        }
         else
-        {
             for (int i = 0; i < len; ++i)
             {
                 const PathPoint pt = detail::pathShapeInline(p.path, p.shape, hs[i]);
                 pxs[i] = pt.x;
                 pys[i] = pt.y;
             }
-        }
 
-        // Scaled and placed (vectorised); smoothed with the next chunk's detector pass.
-        const float cx = p.center, cy = p.front_back;
+        // Scaled around the centre and limited; DEPTH shrinks the motion between hits.
         float* tX = targetX[current];
         float* tY = targetY[current];
         if constexpr (Action == Trigger::depth)
         {
             for (int i = 0; i < len; ++i)
             {
-                const float m = amps[i];
-                tX[i] = std::clamp(m * widthX * pxs[i] + cx, -1.0f, 1.0f);
-                tY[i] = std::clamp(m * depthY * pys[i] + cy, -1.0f, 1.0f);
+                const float m = amp * (0.12f + 0.88f * hitEnvs[i]);
+                tX[i] = std::clamp(m * p.width * pxs[i] + p.center, -1.0f, 1.0f);
+                tY[i] = std::clamp(m * p.depth * pys[i] + p.front_back, -1.0f, 1.0f);
             }
         }
         else
         {
             // amp * 1 is amp: the scale is the same constant for the whole chunk.
-            place(pxs, len, amp * widthX, cx, tX);
-            place(pys, len, amp * depthY, cy, tY);
+            place(pxs, len, amp * p.width, p.center, tX);
+            place(pys, len, amp * p.depth, p.front_back, tY);
         }
         prevLen = len;
         current = 1 - current;
     }
     for (int i = 0; i < prevLen; ++i)
-        smoothStep(targetX[1 - current], targetY[1 - current], xs + n - prevLen, ys + n - prevLen, i);
-    xState = xst;
-    yState = yst;
+        smooth.step(targetX[1 - current], targetY[1 - current], xs + n - prevLen, ys + n - prevLen, i);
 
-    trigHp = hp;
-    fastEnv = fe;
-    slowEnv = se;
-    inputLevel = il;
-    hitEnv = he;
-    holdoff = ho;
-    phase = ph;
-    extraPhase = ex;
-    abPosition = abPos;
-    abTarget = abTo;
+    xState = smooth.x;
+    yState = smooth.y;
+    trigHp = r.hp;
+    fastEnv = r.fe;
+    slowEnv = r.se;
+    inputLevel = r.il;
+    hitEnv = r.he;
+    holdoff = r.ho;
+    hitCount += r.hits;
+    phase = r.ph;
+    extraPhase = r.ex;
+    abPosition = r.abPos;
+    abTarget = r.abTo;
 }
 
 template <Trigger Action>

@@ -77,6 +77,7 @@ public:
     int64_t driftSegment = 0;
 
 private:
+    void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;
     template <Trigger Action>
     void runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
                  const DetectorTrace& trace) noexcept;

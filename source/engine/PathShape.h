@@ -74,6 +74,7 @@ inline float shapeValueInline(Shape shape, double p) noexcept
         case Shape::square:
             return static_cast<float>(std::tanh(5.0 * std::sin(twoPi * p))) * squareNormaliser();
 
+        case Shape::smooth:
         default: return fastmath::sinTurn(p); // within 2.5e-7 of sin(2 pi p)
     }
 }
@@ -86,6 +87,8 @@ inline PathPoint pathShapeInline(Path path, Shape shape, double phase) noexcept
     {
         case Path::gyrel: return { x, -shapeValueInline(shape, (phase + 0.25) - floorExact(phase + 0.25)) };
         case Path::figure8: return { x, -shapeValueInline(shape, 2.0 * phase - floorExact(2.0 * phase)) };
+        case Path::swing:
+        case Path::drift:
         default: return { x, swingDepth(x) };
     }
 }

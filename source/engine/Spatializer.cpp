@@ -168,9 +168,9 @@ OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float*
         {
             for (int i = 0; i < len; ++i)
             {
-                pre = (pre - p.predelay) * s.predelayCoef + p.predelay;
-                mod = (mod - p.mod_delay) * s.modDelayCoef + p.mod_delay;
-                dist = (dist - p.distance) * s.distanceCoef + p.distance;
+                pre = onePoleStep(pre, p.predelay, s.predelayCoef);
+                mod = onePoleStep(mod, p.mod_delay, s.modDelayCoef);
+                dist = onePoleStep(dist, p.distance, s.distanceCoef);
                 preT[i] = pre;
                 modT[i] = mod;
                 dT[i] = dist;
@@ -314,8 +314,8 @@ OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float*
         float* shR = rd[1];
         for (int i = 0; i < len; ++i)
         {
-            shadeL = (shadeL - accLs[i]) * shadeCoef + accLs[i];
-            shadeR = (shadeR - accRs[i]) * shadeCoef + accRs[i];
+            shadeL = onePoleStep(shadeL, accLs[i], shadeCoef);
+            shadeR = onePoleStep(shadeR, accRs[i], shadeCoef);
             shL[i] = shadeL;
             shR[i] = shadeR;
         }
@@ -350,12 +350,6 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     renderBlock<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
 }
 
-namespace
-{
-// One step of a smoother towards its target.
-inline float glide(float v, float target, float coef) noexcept { return (v - target) * coef + target; }
-} // namespace
-
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                           const PannerParams& p, float* outL, float* outR, bool silent) noexcept
 {
@@ -383,9 +377,9 @@ void Spatializer::process(const float* const* in, int numChannels, int n, const 
 
     // A one-pole that maps its state onto itself stays there for the whole block, so the
     // per-sample smoothing can be skipped without changing a single sample.
-    const bool settled = glide(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
-                         && glide(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
-                         && glide(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
+    const bool settled = onePoleStep(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
+                         && onePoleStep(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
+                         && onePoleStep(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
     if (silent)
         outL = outR = nullptr;
     if (in1 != nullptr)
@@ -414,15 +408,15 @@ void Spatializer::deferTail(const float* in0, const float* in1, int n, const flo
         writeLine(delayLine[1].data(), lineSize, writePos, in1, n);
 
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    const bool settled = glide(pre, p.predelay, predelayCoef) == pre && glide(mod, p.mod_delay, modDelayCoef) == mod
-                         && glide(dist, p.distance, distanceCoef) == dist;
+    const bool settled = onePoleStep(pre, p.predelay, predelayCoef) == pre && onePoleStep(mod, p.mod_delay, modDelayCoef) == mod
+                         && onePoleStep(dist, p.distance, distanceCoef) == dist;
     const auto advance = [&](int count) {
         if (!settled)
             for (int i = 0; i < count; ++i)
             {
-                pre = glide(pre, p.predelay, predelayCoef);
-                mod = glide(mod, p.mod_delay, modDelayCoef);
-                dist = glide(dist, p.distance, distanceCoef);
+                pre = onePoleStep(pre, p.predelay, predelayCoef);
+                mod = onePoleStep(mod, p.mod_delay, modDelayCoef);
+                dist = onePoleStep(dist, p.distance, distanceCoef);
             }
     };
     advance(begin);
@@ -454,9 +448,9 @@ void Spatializer::rebuildFromTail() noexcept
     modDelaySmoothed = tailModDelay;
     distanceSmoothed = tailDistance;
     const PannerParams& p = tailTargets;
-    const bool settled = glide(tailPredelay, p.predelay, predelayCoef) == tailPredelay
-                         && glide(tailModDelay, p.mod_delay, modDelayCoef) == tailModDelay
-                         && glide(tailDistance, p.distance, distanceCoef) == tailDistance;
+    const bool settled = onePoleStep(tailPredelay, p.predelay, predelayCoef) == tailPredelay
+                         && onePoleStep(tailModDelay, p.mod_delay, modDelayCoef) == tailModDelay
+                         && onePoleStep(tailDistance, p.distance, distanceCoef) == tailDistance;
     const int tail = silentTail();
     const float* x = tailX.data();
     const float* y = tailY.data();

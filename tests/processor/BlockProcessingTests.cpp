@@ -276,32 +276,32 @@ TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        {
-            GyrelProcessor p;
-            juce::MidiBuffer midi;
-            const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings) {
-                for (const auto& [id, v] : settings)
-                {
-                    auto* rp = p.apvts.getParameter(id);
-                    rp->setValueNotifyingHost(rp->convertTo0to1(v));
-                }
-            };
-            setAll(c.before);
-            if (c.channels == 1)
-                ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
-            p.prepareToPlay(kRate, kBlock);
-            for (int b = 0; b < 8; ++b)
+        GyrelProcessor p;
+        juce::MidiBuffer midi;
+        const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings) {
+            for (const auto& [id, v] : settings)
             {
-                if (b == 3)
-                    setAll(c.after);
-                auto io = Block::signal(c.channels, kBlock, b * kBlock);
-                const auto in = io;
-                if (c.channels == 1)
-                    io.setSize(2, kBlock, true, true, false);
-                p.processBlock(io, midi);
-                EXPECT_EQ(p.inputDb.load(), peakDb(in, c.channels)) << "block " << b;
-                EXPECT_EQ(p.outputDb.load(), peakDb(io, 2)) << "block " << b;
+                auto* rp = p.apvts.getParameter(id);
+                rp->setValueNotifyingHost(rp->convertTo0to1(v));
             }
+        };
+        setAll(c.before);
+        if (c.channels == 1)
+        {
+            ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
+        }
+        p.prepareToPlay(kRate, kBlock);
+        for (int b = 0; b < 8; ++b)
+        {
+            if (b == 3)
+                setAll(c.after);
+            auto io = Block::signal(c.channels, kBlock, b * kBlock);
+            const auto in = io;
+            if (c.channels == 1)
+                io.setSize(2, kBlock, true, true, false);
+            p.processBlock(io, midi);
+            EXPECT_EQ(p.inputDb.load(), peakDb(in, c.channels)) << "block " << b;
+            EXPECT_EQ(p.outputDb.load(), peakDb(io, 2)) << "block " << b;
         }
     }
 }
