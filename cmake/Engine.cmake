@@ -19,6 +19,11 @@ file(GLOB GYREL_ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engin
 if(GYREL_ENGINE_TESTS)
     add_executable(gyrel_engine_tests ${GYREL_ENGINE_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
     target_include_directories(gyrel_engine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # The plain reference rounds its formulas as written, as the engine does (aarch64 compilers
+    # would fuse them by default).
+    if(NOT MSVC)
+        target_compile_options(gyrel_engine_tests PRIVATE -ffp-contract=off)
+    endif()
     target_link_libraries(gyrel_engine_tests PRIVATE gyrel_engine GTest::gtest GTest::gtest_main)
     gtest_discover_tests(gyrel_engine_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -118,38 +118,219 @@ void Spatializer::prepare(double newSampleRate)
 
 namespace
 {
-// One block of one panner, in chunk passes that vectorise.
+// The block's constants: delays in samples per millisecond, the interaural delay, the room
+// offsets, and the base gain and pan offset of a mono or stereo input.
+struct Geometry
+{
+    float spms, itd, distSpan, roomL, roomR, gb, po;
+};
+
+// The smoothed settings of one chunk, one value per sample (or one for the whole block once
+// they rest): the delay terms in samples, the distance, its level divisor and its darkening.
+struct Settings
+{
+    float pre[kChunk], mod[kChunk], dist[kChunk], d[kChunk], div[kChunk], keep[kChunk];
+};
+
+// What the steps of one chunk hand to each other.
+struct Chunk
+{
+    float delay[4][kChunk]; // left ear, right ear, their room reflections
+    int base[4][kChunk];
+    float frac[4][kChunk];
+    float read[4][kChunk];
+    float gainL0[kChunk], gainR0[kChunk], gainL1[kChunk], gainR1[kChunk]; // pan gain times level
+    float mixL[kChunk], mixR[kChunk]; // share of each ear through the low-pass
+    float room[kChunk];               // level of the reflections
+    float accL[kChunk], accR[kChunk];
+};
+
+// Pan gains of the last chunk that moved: a panner at rest keeps them from chunk to chunk.
+struct PanMemory
+{
+    float lastX = -3.0f, l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;
+};
+
+// Steps the pre-delay, mod delay and distance smoothers over the chunk.
+inline void smoothSettings(Spatializer& s, const PannerParams& p, const Geometry& g, int len, float& pre, float& mod,
+                           float& dist, Settings& out) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        pre = onePoleStep(pre, p.predelay, s.predelayCoef);
+        mod = onePoleStep(mod, p.mod_delay, s.modDelayCoef);
+        dist = onePoleStep(dist, p.distance, s.distanceCoef);
+        out.pre[i] = pre;
+        out.mod[i] = mod;
+        out.d[i] = dist;
+    }
+    for (int i = 0; i < len; ++i)
+    {
+        const float d = out.d[i];
+        out.pre[i] = out.pre[i] * g.spms + 2.5f;
+        out.mod[i] = out.mod[i] * g.spms;
+        out.dist[i] = d * g.distSpan;
+        out.div[i] = 1.0f + 1.6f * d;
+        out.keep[i] = 1.0f - 0.55f * d;
+    }
+}
+
+// From the positions: each ear's delay, the level, the darkening and the reflections' level.
+// Settled: the smoothed settings are the same for every sample (index 0 of `set`).
+template <bool Settled>
+inline void placeSources(const Geometry& g, const Settings& set, const float* x, const float* y, int len,
+                         Chunk& c) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        const int k = Settled ? 0 : i;
+        const float back = std::max(y[i], 0.0f);
+        const float front = std::max(-y[i], 0.0f);
+        const float right = std::max(x[i], 0.0f);
+        const float left = std::max(-x[i], 0.0f);
+        // Mod delay: none in front, half at the sides, all of it behind.
+        const float base = set.pre[k] + (0.5f * y[i] + 0.5f) * set.mod[k] + set.dist[k];
+        c.delay[0][i] = base + g.itd * right;
+        c.delay[1][i] = base + g.itd * left;
+        c.delay[2][i] = c.delay[0][i] + g.roomL;
+        c.delay[3][i] = c.delay[1][i] + g.roomR;
+        c.gainL0[i] = ((1.0f - 0.22f * back + 0.06f * front) * g.gb) / set.div[k];
+        // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
+        const float keep = set.keep[k] * (1.0f - 0.85f * back);
+        c.mixL[i] = 1.0f - (1.0f - 0.78f * right) * keep;
+        c.mixR[i] = 1.0f - (1.0f - 0.78f * left) * keep;
+        const float d = set.d[k];
+        c.room[i] = d > 0.001f ? 0.32f * d : 0.0f;
+    }
+}
+
+// Pan gains times the level (which placeSources left in gainL0), per input channel; a chunk
+// at rest reuses the gains of the last one that moved.
+template <bool Stereo>
+inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, Chunk& c) noexcept
+{
+    int same = 0;
+    while (same < len && x[same] == m.lastX)
+        ++same;
+    if (same < len)
+    {
+        // The read and sum buffers are free until the reads.
+        float* pa = c.read[0];
+        for (int i = 0; i < len; ++i)
+            pa[i] = x[i] + g.po;
+        panGains(pa, len, c.accL, c.accR);
+        if (Stereo)
+        {
+            for (int i = 0; i < len; ++i)
+                pa[i] = x[i] + 0.22f;
+            panGains(pa, len, c.gainL1, c.gainR1);
+        }
+        m = { x[len - 1], c.accL[len - 1], c.accR[len - 1], Stereo ? c.gainL1[len - 1] : 0.0f,
+              Stereo ? c.gainR1[len - 1] : 0.0f };
+        for (int i = 0; i < len; ++i)
+        {
+            const float level = c.gainL0[i];
+            c.gainL0[i] = c.accL[i] * level;
+            c.gainR0[i] = c.accR[i] * level;
+            if (Stereo)
+            {
+                c.gainL1[i] *= level;
+                c.gainR1[i] *= level;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < len; ++i)
+    {
+        const float level = c.gainL0[i];
+        c.gainL0[i] = m.l0 * level;
+        c.gainR0[i] = m.r0 * level;
+        if (Stereo)
+        {
+            c.gainL1[i] = m.l1 * level;
+            c.gainR1[i] = m.r1 * level;
+        }
+    }
+}
+
+// Reads one input channel at both ears (and their reflections) and adds it, panned, into the
+// ears' sums; `first` starts the sums.
+inline void hear(const float* line, int reads, int len, int len4, const float* gainL, const float* gainR, bool first,
+                 Chunk& c) noexcept
+{
+    for (int r = 0; r < reads; ++r)
+        readCubic(line, c.base[r], c.frac[r], len4, c.read[r]);
+    for (int i = 0; i < len; ++i)
+    {
+        float vL = c.read[0][i], vR = c.read[1][i];
+        if (reads == 4 && c.room[i] != 0.0f)
+        {
+            vL += c.room[i] * c.read[2][i];
+            vR += c.room[i] * c.read[3][i];
+        }
+        c.accL[i] = (first ? 0.0f : c.accL[i]) + gainL[i] * vL;
+        c.accR[i] = (first ? 0.0f : c.accR[i]) + gainR[i] * vR;
+    }
+}
+
+// The per-ear low-pass, sample by sample, then its blend into the outputs in a pass that
+// vectorises (the read buffers are free again by now).
+inline void darkenInto(float& shadeL, float& shadeR, float coef, int len, Chunk& c, float* outL, float* outR) noexcept
+{
+    float* shL = c.read[0];
+    float* shR = c.read[1];
+    for (int i = 0; i < len; ++i)
+    {
+        shadeL = onePoleStep(shadeL, c.accL[i], coef);
+        shadeR = onePoleStep(shadeR, c.accR[i], coef);
+        shL[i] = shadeL;
+        shR[i] = shadeR;
+    }
+    if (outL == nullptr)
+        return;
+    for (int i = 0; i < len; ++i)
+    {
+        const float accL = c.accL[i], accR = c.accR[i];
+        outL[i] += accL + c.mixL[i] * (shL[i] - accL);
+        outR[i] += accR + c.mixR[i] * (shR[i] - accR);
+    }
+}
+
+// One block of one panner, chunk by chunk in the order of the signal: write the input into
+// the lines, smooth the settings, place the source (delays, level, darkening), find the read
+// positions, pan, read and sum both ears, darken into the outputs.
 template <bool Stereo, bool Settled, bool Write>
 OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
-                                         const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
+                                  const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
 {
-    const auto spms = static_cast<float>(0.001 * s.sampleRate);
-    const auto itd = static_cast<float>(0.00066 * s.sampleRate);
-    const float distSpan = 12.0f * spms;
-    const float roomL = 7.3f * spms;
-    const float roomR = 10.9f * spms;
-    const float gb = Stereo ? 0.5f : 1.0f;
-    const float po = Stereo ? -0.22f : 0.0f;
+    Geometry g;
+    g.spms = static_cast<float>(0.001 * s.sampleRate);
+    g.itd = static_cast<float>(0.00066 * s.sampleRate);
+    g.distSpan = 12.0f * g.spms;
+    g.roomL = 7.3f * g.spms;
+    g.roomR = 10.9f * g.spms;
+    g.gb = Stereo ? 0.5f : 1.0f;
+    g.po = Stereo ? -0.22f : 0.0f;
 
     float* line0 = s.delayLine[0].data();
     float* line1 = Stereo ? s.delayLine[1].data() : nullptr;
-    const int size = s.lineSize;
-    const int mask = s.lineMask;
     int w = s.writePos;
     float pre = s.predelaySmoothed, mod = s.modDelaySmoothed, dist = s.distanceSmoothed;
     float shadeL = s.shade[0], shadeR = s.shade[1];
-    const float shadeCoef = s.shadeCoef;
 
-    // Terms that only change with the smoothed values; fixed for the block once they rest.
-    const float preTermC = pre * spms + 2.5f, modTermC = mod * spms, distTermC = dist * distSpan;
-    const float levelDivC = 1.0f + 1.6f * dist, keepDistC = 1.0f - 0.55f * dist;
-
-    alignas(16) float preT[kChunk], modT[kChunk], distT[kChunk], divT[kChunk], keepT[kChunk], dT[kChunk];
-    alignas(16) float dl[4][kChunk], ts[4][kChunk], rd[4][kChunk], kL0[kChunk], kR0[kChunk], kL1[kChunk],
-        kR1[kChunk], mixLs[kChunk], mixRs[kChunk], roomF[kChunk], accLs[kChunk], accRs[kChunk], pa[kChunk];
-    alignas(16) int bases[4][kChunk];
-    // A panner at rest keeps its pan gains from chunk to chunk.
-    float lastX = -3.0f, gl0 = 0.0f, gr0 = 0.0f, gl1 = 0.0f, gr1 = 0.0f;
+    alignas(16) Settings set;
+    alignas(16) Chunk c;
+    PanMemory pan;
+    if (Settled)
+    {
+        // Fixed for the whole block: the smoothers rest.
+        set.pre[0] = pre * g.spms + 2.5f;
+        set.mod[0] = mod * g.spms;
+        set.dist[0] = dist * g.distSpan;
+        set.d[0] = dist;
+        set.div[0] = 1.0f + 1.6f * dist;
+        set.keep[0] = 1.0f - 0.55f * dist;
+    }
 
     for (int start = 0; start < n; start += kChunk)
     {
@@ -159,178 +340,40 @@ OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float*
         // its own sample, and the line holds far more than a chunk beyond the longest delay.
         if (Write)
         {
-            writeLine(line0, size, w, in0 != nullptr ? in0 + start : nullptr, len);
+            writeLine(line0, s.lineSize, w, in0 != nullptr ? in0 + start : nullptr, len);
             if (Stereo)
-                writeLine(line1, size, w, in1 + start, len);
+                writeLine(line1, s.lineSize, w, in1 + start, len);
         }
-
         if (!Settled)
-        {
-            for (int i = 0; i < len; ++i)
-            {
-                pre = onePoleStep(pre, p.predelay, s.predelayCoef);
-                mod = onePoleStep(mod, p.mod_delay, s.modDelayCoef);
-                dist = onePoleStep(dist, p.distance, s.distanceCoef);
-                preT[i] = pre;
-                modT[i] = mod;
-                dT[i] = dist;
-            }
-            for (int i = 0; i < len; ++i)
-            {
-                const float d = dT[i];
-                preT[i] = preT[i] * spms + 2.5f;
-                modT[i] = modT[i] * spms;
-                distT[i] = d * distSpan;
-                divT[i] = 1.0f + 1.6f * d;
-                keepT[i] = 1.0f - 0.55f * d;
-            }
-        }
+            smoothSettings(s, p, g, len, pre, mod, dist, set);
 
         const float* x = xs + start;
         const float* y = ys + start;
+        placeSources<Settled>(g, set, x, y, len, c);
+
         // Room reflections are only read when some sample of the chunk has them.
         bool anyRoom = dist > 0.001f;
         if (!Settled)
         {
             int rooms = 0;
             for (int i = 0; i < len; ++i)
-                rooms += dT[i] > 0.001f ? 1 : 0;
+                rooms += set.d[i] > 0.001f ? 1 : 0;
             anyRoom = rooms > 0;
         }
-        for (int i = 0; i < len; ++i)
-        {
-            const float d = Settled ? dist : dT[i];
-            const float back = std::max(y[i], 0.0f);
-            const float front = std::max(-y[i], 0.0f);
-            const float right = std::max(x[i], 0.0f);
-            const float left = std::max(-x[i], 0.0f);
-            // Mod delay: none in front, half at the sides, all of it behind.
-            const float base = (Settled ? preTermC : preT[i]) + (0.5f * y[i] + 0.5f) * (Settled ? modTermC : modT[i])
-                               + (Settled ? distTermC : distT[i]);
-            dl[0][i] = base + itd * right;
-            dl[1][i] = base + itd * left;
-            dl[2][i] = dl[0][i] + roomL;
-            dl[3][i] = dl[1][i] + roomR;
-            const float level = ((1.0f - 0.22f * back + 0.06f * front) * gb) / (Settled ? levelDivC : divT[i]);
-            kL0[i] = level;
-            // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
-            const float keep = (Settled ? keepDistC : keepT[i]) * (1.0f - 0.85f * back);
-            mixLs[i] = 1.0f - (1.0f - 0.78f * right) * keep;
-            mixRs[i] = 1.0f - (1.0f - 0.78f * left) * keep;
-            roomF[i] = d > 0.001f ? 0.32f * d : 0.0f;
-        }
         for (int i = len; i < len4; ++i)
-            for (auto& v : dl)
+            for (auto& v : c.delay)
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
         const int reads = anyRoom ? 4 : 2;
         for (int r = 0; r < reads; ++r)
-            readIndices(dl[r], len4, w, mask, bases[r], ts[r]);
+            readIndices(c.delay[r], len4, w, s.lineMask, c.base[r], c.frac[r]);
 
-        // Pan gains times level, per channel.
-        int same = 0;
-        while (same < len && x[same] == lastX)
-            ++same;
-        const bool still = same == len;
-        if (still)
-        {
-            for (int i = 0; i < len; ++i)
-            {
-                const float level = kL0[i];
-                kL0[i] = gl0 * level;
-                kR0[i] = gr0 * level;
-                if (Stereo)
-                {
-                    kL1[i] = gl1 * level;
-                    kR1[i] = gr1 * level;
-                }
-            }
-        }
-        else
-        {
-            for (int i = 0; i < len; ++i)
-                pa[i] = x[i] + po;
-            panGains(pa, len, accLs, accRs);
-            if (Stereo)
-            {
-                for (int i = 0; i < len; ++i)
-                    pa[i] = x[i] + 0.22f;
-                panGains(pa, len, kL1, kR1);
-            }
-            gl0 = accLs[len - 1];
-            gr0 = accRs[len - 1];
-            if (Stereo)
-            {
-                gl1 = kL1[len - 1];
-                gr1 = kR1[len - 1];
-            }
-            for (int i = 0; i < len; ++i)
-            {
-                const float level = kL0[i];
-                kL0[i] = accLs[i] * level;
-                kR0[i] = accRs[i] * level;
-                if (Stereo)
-                {
-                    kL1[i] *= level;
-                    kR1[i] *= level;
-                }
-            }
-            lastX = x[len - 1];
-        }
-
-        // Channel 0, then channel 1 on the same indices.
-        for (int r = 0; r < reads; ++r)
-            readCubic(line0, bases[r], ts[r], len4, rd[r]);
-        for (int i = 0; i < len; ++i)
-        {
-            float vL = rd[0][i], vR = rd[1][i];
-            if (reads == 4 && roomF[i] != 0.0f)
-            {
-                vL += roomF[i] * rd[2][i];
-                vR += roomF[i] * rd[3][i];
-            }
-            accLs[i] = 0.0f + kL0[i] * vL;
-            accRs[i] = 0.0f + kR0[i] * vR;
-        }
+        panLevels<Stereo>(g, x, len, pan, c);
+        hear(line0, reads, len, len4, c.gainL0, c.gainR0, true, c);
         if (Stereo)
-        {
-            for (int r = 0; r < reads; ++r)
-                readCubic(line1, bases[r], ts[r], len4, rd[r]);
-            for (int i = 0; i < len; ++i)
-            {
-                float uL = rd[0][i], uR = rd[1][i];
-                if (reads == 4 && roomF[i] != 0.0f)
-                {
-                    uL += roomF[i] * rd[2][i];
-                    uR += roomF[i] * rd[3][i];
-                }
-                accLs[i] += kL1[i] * uL;
-                accRs[i] += kR1[i] * uR;
-            }
-        }
-
-        // The low-pass runs sample by sample on its own; the blend into the outputs is a
-        // separate pass that vectorises (the read buffers are free again by now).
-        float* shL = rd[0];
-        float* shR = rd[1];
-        for (int i = 0; i < len; ++i)
-        {
-            shadeL = onePoleStep(shadeL, accLs[i], shadeCoef);
-            shadeR = onePoleStep(shadeR, accRs[i], shadeCoef);
-            shL[i] = shadeL;
-            shR[i] = shadeR;
-        }
-        if (outL != nullptr)
-        {
-            float* oL = outL + start;
-            float* oR = outR + start;
-            for (int i = 0; i < len; ++i)
-            {
-                const float accL = accLs[i], accR = accRs[i];
-                oL[i] += accL + mixLs[i] * (shL[i] - accL);
-                oR[i] += accR + mixRs[i] * (shR[i] - accR);
-            }
-        }
-        w = (w + len) & mask;
+            hear(line1, reads, len, len4, c.gainL1, c.gainR1, false, c);
+        darkenInto(shadeL, shadeR, s.shadeCoef, len, c, outL != nullptr ? outL + start : nullptr,
+                   outR != nullptr ? outR + start : nullptr);
+        w = (w + len) & s.lineMask;
     }
 
     s.writePos = w;
