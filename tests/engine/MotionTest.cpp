@@ -451,7 +451,9 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
             ASSERT_TRUE(follower.detectorMatches(alone));
         }
         if (c.trigger != ob::Trigger::off)
+        {
             EXPECT_GE(alone.hitCount, 2);
+        }
     }
 }
 

@@ -125,7 +125,9 @@ TEST(PathShape, SwingDepthFollowsXAndEveryPointIsInRange)
                 ASSERT_LE(std::fabs(pt.x), 1.0f + kTol);
                 ASSERT_LE(std::fabs(pt.y), 1.0f + kTol);
                 if (path == static_cast<int>(ob::Path::swing))
+                {
                     ASSERT_EQ(pt.y, -0.5f * (1.0f - pt.x * pt.x));
+                }
             }
 }
 
