@@ -38,9 +38,12 @@ inline float saturate(float v, const Curve& s) noexcept
     return (v + s.dirt * (fastmath::tanhFloat(s.k * v) * s.norm - v)) * s.trim;
 }
 
-// High-pass and low-pass of both channels, each section rounded to float as it leaves.
+// The sample-by-sample part of a chunk: high-pass and low-pass of both channels (each section
+// rounded to float as it leaves), the drive, and the peak envelope. In one loop, so the
+// filters' chains and the envelope's run side by side instead of one after the other.
 template <bool hpOn, bool lpOn>
-void filterPair(Biquad* hp, Biquad* lp, float* L, float* R, int len) noexcept
+float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float* R, int len, float pre, float e, float attack,
+                        float release, float* envs) noexcept
 {
     for (int i = 0; i < len; ++i)
     {
@@ -55,17 +58,11 @@ void filterPair(Biquad* hp, Biquad* lp, float* L, float* R, int len) noexcept
             l = static_cast<float>(lp[0].process(static_cast<double>(l)));
             r = static_cast<float>(lp[1].process(static_cast<double>(r)));
         }
+        l *= pre;
+        r *= pre;
         L[i] = l;
         R[i] = r;
-    }
-}
-
-// The peak envelope, the one serial chain of the stage.
-float envelopeRun(float e, const float* peaks, float* envs, int len, float attack, float release) noexcept
-{
-    for (int i = 0; i < len; ++i)
-    {
-        const float peak = peaks[i];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
         e = onePoleStep(e, peak, peak > e ? attack : release);
         envs[i] = e;
     }
@@ -160,35 +157,18 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
     const bool lpOn = p.dyn_lp < 19900.0f;
     const bool dirtOn = s.dirt != 0.0f;
 
-    // Filters, drive and peaks of one chunk.
-    float peaks[kChunk];
-    const auto prepareChunk = [&](int start) {
-        const int len = std::min(kChunk, n - start);
-        float* L = left + start;
-        float* R = right + start;
-        if (hpOn && lpOn)
-            filterPair<true, true>(hp, lp, L, R, len);
-        else if (hpOn)
-            filterPair<true, false>(hp, lp, L, R, len);
-        else if (lpOn)
-            filterPair<false, true>(hp, lp, L, R, len);
-        for (int i = 0; i < len; ++i)
-        {
-            L[i] *= pre;
-            R[i] *= pre;
-            peaks[i] = std::max(std::fabs(L[i]), std::fabs(R[i]));
-        }
-        return len;
-    };
-
-    // The envelope runs sample by sample; everything after it depends only on the envelope and
-    // the sample, so it runs in vectorised passes.
+    // The filters, the drive and the envelope sample by sample; everything after them depends
+    // only on the envelope and the sample, so it runs in vectorised passes.
+    const auto follow = hpOn && lpOn ? filterDriveFollow<true, true>
+                        : hpOn       ? filterDriveFollow<true, false>
+                        : lpOn       ? filterDriveFollow<false, true>
+                                     : filterDriveFollow<false, false>;
     float envs[kChunk];
     float maxEnv = 0.0f;
     for (int start = 0; start < n; start += kChunk)
     {
-        const int len = prepareChunk(start);
-        env = envelopeRun(env, peaks, envs, len, envAttack, envRelease);
+        const int len = std::min(kChunk, n - start);
+        env = follow(hp, lp, left + start, right + start, len, pre, env, envAttack, envRelease, envs);
         const float chunkMax = largest(envs, len);
         maxEnv = std::max(maxEnv, chunkMax);
         // Below about -18.4 dB no sample can reach the -18 dB knee, and at all-DIRT nothing is
