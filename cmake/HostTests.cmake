@@ -5,7 +5,8 @@ set(GYREL_ARTEFACTS "${CMAKE_BINARY_DIR}/Gyrel_artefacts/$<CONFIG>")
 juce_add_console_app(gyrel_host_tests PRODUCT_NAME "gyrel_host_tests")
 file(GLOB GYREL_HOST_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
 target_sources(gyrel_host_tests PRIVATE ${GYREL_HOST_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
-target_include_directories(gyrel_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# tools/ for the renderer's demo signal and transport, which the renderer's tests share.
+target_include_directories(gyrel_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
 target_compile_definitions(gyrel_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
@@ -14,12 +15,17 @@ target_compile_definitions(gyrel_host_tests PRIVATE
     GYREL_VST3_PATH="${GYREL_ARTEFACTS}/VST3/TALVO Gyrel.vst3"
     GYREL_LV2_PATH="${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2"
     GYREL_LV2_URI="${GYREL_LV2_URI}"
-    GYREL_RENDER_PATH="$<TARGET_FILE:gyrel_render>")
+    GYREL_RENDER_PATH="$<TARGET_FILE:gyrel-render>"
+    GYREL_BUILD_DIR="${CMAKE_BINARY_DIR}")
+# The editor tests read the screen back through Xlib.
+find_package(X11 REQUIRED)
 target_link_libraries(gyrel_host_tests PRIVATE
+    X11::X11
     juce::juce_audio_processors
+    juce::juce_audio_formats
     juce::juce_recommended_config_flags
     GTest::gtest)
-add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2 gyrel_render)
+add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2 gyrel-render)
 gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS host)
 
 add_test(NAME jalv_instantiates_lv2
@@ -31,3 +37,23 @@ add_test(NAME lv2info_lists_presets
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-presets
         "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
 set_tests_properties(lv2info_lists_presets PROPERTIES LABELS host TIMEOUT 60)
+
+add_test(NAME lv2_host_sees_parameter_values
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-values
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
+set_tests_properties(lv2_host_sees_parameter_values PROPERTIES LABELS host TIMEOUT 120)
+
+# The plug-in's own windows in real hosts: the LV2 UI embedded by jalv.gtk3, and the Standalone app
+# playing through JACK. Both leave a screenshot in the build folder.
+set(GYREL_SCREENSHOTS "${CMAKE_BINARY_DIR}/screenshots")
+file(MAKE_DIRECTORY ${GYREL_SCREENSHOTS})
+add_test(NAME jalv_shows_lv2_ui
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv-ui
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}" "${GYREL_SCREENSHOTS}/jalv-lv2-ui.png"
+        1472x730)
+set_tests_properties(jalv_shows_lv2_ui PROPERTIES LABELS host TIMEOUT 120)
+
+add_test(NAME standalone_runs_on_jack
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-standalone
+        "${GYREL_ARTEFACTS}/Standalone/TALVO Gyrel" "${GYREL_SCREENSHOTS}/standalone.png")
+set_tests_properties(standalone_runs_on_jack PROPERTIES LABELS host TIMEOUT 120)

@@ -54,9 +54,53 @@ void Heavy(benchmark::State& state)
 
 // Gain match on keeps its correction ramping, and a partial mix blends in the dry signal.
 void GainMatch(benchmark::State& state) { runProcessor(state, { { "gain_match", 1.0f }, { "mix", 70.0f } }); }
+// Loud input, then silence for range(0) seconds before the timing starts: the decaying filters,
+// envelopes and delay lines pass through the subnormal range on the way, and a block of silence
+// must cost no more a minute on than right after the loud part.
+void SilenceAfterLoud(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    constexpr int block = 512;
+    GyrelProcessor p;
+    for (const auto& [id, v] : Settings { { "p1_distance", 60.0f }, { "p2_distance", 40.0f }, { "level_p2", 0.0f },
+                                          { "p1_trigger", 3.0f }, { "dyn_place", 3.0f }, { "dyn_hp", 80.0f },
+                                          { "dyn_lp", 9000.0f }, { "gain_match", 1.0f }, { "mix", 80.0f } })
+    {
+        auto* rp = p.apvts.getParameter(id);
+        rp->setValueNotifyingHost(rp->convertTo0to1(v));
+    }
+    p.prepareToPlay(48000.0, block);
+    juce::AudioBuffer<float> io(2, block);
+    juce::MidiBuffer midi;
+    const auto silence = [&io] {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill(io.getWritePointer(ch), 0.0f, block); // zeros, not marked clear
+    };
+    for (int b = 0; b < 48000 / block; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                io.setSample(ch, i, 0.9f * std::sin(0.02f * (float) (b * block + i) * (float) (ch + 1)));
+        p.processBlock(io, midi);
+    }
+    for (int b = 0; b < (int) state.range(0) * 48000 / block; ++b)
+    {
+        silence();
+        p.processBlock(io, midi);
+    }
+    for (auto _ : state)
+    {
+        silence();
+        p.processBlock(io, midi);
+        benchmark::DoNotOptimize(io.getReadPointer(0));
+    }
+    state.counters["per_frame"] = benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate
+                                                                        | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK(Defaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Heavy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GainMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SilenceAfterLoud)->Arg(0)->Arg(5)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

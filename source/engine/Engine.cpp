@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ob
 {
@@ -29,6 +30,9 @@ void Engine::resize(int n)
 
 namespace
 {
+// A NaN or an infinity (in the input, or from a gain on an absurd sample) counts as silence.
+inline float finiteOrSilence(float v) noexcept { return std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.0f; }
+
 // out = g1 * a + g2 * b + gd * d (without the b term when b is null), the level sum's order.
 void sumSettled(float* out, const float* a, const float* b, const float* d, float g1, float g2, float gd,
                 int n) noexcept
@@ -58,10 +62,10 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
         // A smoothed gain that maps onto itself stays there all block: same samples, no recursion.
         const float g = gainInput;
         for (int i = 0; i < n; ++i)
-            l[i] = dryL[i] * g;
+            l[i] = finiteOrSilence(dryL[i] * g);
         if (stereo)
             for (int i = 0; i < n; ++i)
-                r[i] = dryR[i] * g;
+                r[i] = finiteOrSilence(dryR[i] * g);
     }
     else
     {
@@ -69,9 +73,9 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
         for (int i = 0; i < n; ++i)
         {
             g = stepGain(g, P.input);
-            l[i] = dryL[i] * g;
+            l[i] = finiteOrSilence(dryL[i] * g);
             if (stereo)
-                r[i] = dryR[i] * g;
+                r[i] = finiteOrSilence(dryR[i] * g);
         }
         gainInput = g;
     }

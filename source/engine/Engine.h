@@ -61,7 +61,8 @@ public:
     // mirror), both spatializers (a silent panner only keeps its state), direct copy, dynamics
     // where p.dyn_place says, and the level sum into wetL/wetR. dryR is null for a mono input.
     // Positions are left in xs1/ys1/xs2/ys2 and hit counts in the motions; returns the dynamics'
-    // gain reduction (0 when off). Grows the scratch buffers when n exceeds them.
+    // gain reduction (0 when off). Grows the scratch buffers when n exceeds them. A NaN or
+    // infinite input sample is taken as silence, so finite input always gives finite states.
     float process(const Params& p, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept;
 
     // Below this, a panner level heading for exactly 0 is snapped to 0.

@@ -63,11 +63,31 @@ constexpr int kChunk = 64;
 
 inline double fracSmall(double v) noexcept { return v - fastmath::floorSmall(v); }
 
+// The whole-cycle index of a DRIFT segment. Bounded so an absurd phase set by the owner
+// cannot overflow it; a NaN (which passes any clamp) reads as segment 0.
+inline int64_t segmentIndex(double fl) noexcept
+{
+    if (!(fl == fl))
+        return 0;
+    return static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
+}
+
+// Cycles per sample. A rate that is not finite (a host's bad tempo) stands still, and no rate
+// may step more than half a cycle, so the phase cannot be carried off to infinity.
+inline double phaseStep(double rate, double sampleRate) noexcept
+{
+    const double step = rate / sampleRate;
+    return std::isfinite(step) ? std::clamp(step, -0.5, 0.5) : 0.0;
+}
+
+// std::clamp(v, -1, 1); a NaN gives -1.
+inline float unit(float v) noexcept { return std::min(1.0f, std::max(-1.0f, v)); }
+
 // out[i] = clamp(scale * p[i] + centre, -1, 1).
 OB_VECTOR_CLONES void place(const float* p, int len, float scale, float centre, float* out) noexcept
 {
     for (int i = 0; i < len; ++i)
-        out[i] = std::min(std::max(scale * p[i] + centre, -1.0f), 1.0f);
+        out[i] = unit(scale * p[i] + centre);
 }
 
 // The path's point for the positions of one chunk, shape by shape, in loops free of branches
@@ -269,8 +289,7 @@ void Motion::driftPoints(Shape shape, const double* hs, int len, float* px, floa
     {
         const double h = hs[i];
         const double fl = detail::floorExact(h);
-        // Bounded so an absurd phase set by the owner cannot overflow the segment index.
-        const auto segment = static_cast<int64_t>(std::clamp(fl, -kSegmentLimit, kSegmentLimit));
+        const int64_t segment = segmentIndex(fl);
         if (segment != driftSegment)
         {
             driftFrom = driftTo;
@@ -311,7 +330,7 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     b.threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
     b.ratio = 3.2f * (1.0f - s) + 1.3f;
     b.floorDb = (1.0f - s) * 40.0f - 60.0f;
-    b.dphase = p.rate / sampleRate;
+    b.dphase = phaseStep(p.rate, sampleRate);
     b.holdoffLength = static_cast<int>(0.07 * sampleRate);
     b.offset = static_cast<double>(p.offset);
     b.direction = p.reverse ? -1.0 : 1.0;
@@ -384,8 +403,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             for (int i = 0; i < len; ++i)
             {
                 const float m = amp * (0.12f + 0.88f * hitEnvs[i]);
-                tX[i] = std::clamp(m * p.width * pxs[i] + p.center, -1.0f, 1.0f);
-                tY[i] = std::clamp(m * p.depth * pys[i] + p.front_back, -1.0f, 1.0f);
+                tX[i] = unit(m * p.width * pxs[i] + p.center);
+                tY[i] = unit(m * p.depth * pys[i] + p.front_back);
             }
         }
         else
@@ -427,6 +446,27 @@ void Motion::runWith(const PannerParams& p, const float* in, int n, float* xs, f
         run<Action, kDetectRecord>(p, in, n, xs, ys, trace);
 }
 
+void Motion::recoverNonFinite() noexcept
+{
+    // A phase set from a bad song position restarts the path.
+    if (!std::isfinite(phase))
+        phase = 0.0;
+    if (!std::isfinite(extraPhase))
+        extraPhase = 0.0;
+    if (!std::isfinite(abPosition))
+        abPosition = abTarget = 0.0;
+    // Envelopes and filters never forget a NaN or an infinity: they start afresh instead.
+    const bool detectorFinite = std::isfinite(fastEnv) && std::isfinite(slowEnv) && std::isfinite(inputLevel)
+                                && std::isfinite(hitEnv) && std::isfinite(trigHp.z1) && std::isfinite(trigHp.z2);
+    if (!detectorFinite)
+    {
+        fastEnv = slowEnv = inputLevel = hitEnv = 0.0f;
+        trigHp.reset();
+    }
+    if (!std::isfinite(xState) || !std::isfinite(yState))
+        xState = yState = 0.0f;
+}
+
 void Motion::setTriggerFilter(float hz) noexcept
 {
     if (hz != trigHpHz)
@@ -459,6 +499,7 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
                      const DetectorTrace& trace) noexcept
 {
     setTriggerFilter(p.trig_hp);
+    recoverNonFinite();
 
     switch (p.trigger)
     {

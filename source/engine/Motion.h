@@ -51,6 +51,9 @@ public:
     // After replaying o's trace: takes o's detector state, which the replay did not advance.
     void adoptDetectorState(const Motion& o) noexcept;
 
+    // Restarts the phases and states that hold a NaN or an infinity (process() does so first).
+    void recoverNonFinite() noexcept;
+
     // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
     PathPoint drawDriftTarget() noexcept;
 

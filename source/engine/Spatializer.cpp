@@ -396,6 +396,15 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                           const PannerParams& p, float* outL, float* outR, bool silent) noexcept
 {
+    // A NaN or an infinity that reached the low-pass came through the delay lines: both start
+    // afresh, or the panner would stay silent-by-NaN until the next prepare.
+    if (!std::isfinite(shade[0]) || !std::isfinite(shade[1]))
+    {
+        for (auto& line : delayLine)
+            std::fill(line.begin(), line.end(), 0.0f);
+        shade[0] = shade[1] = 0.0f;
+        tailPending = false;
+    }
     if (!primed)
     {
         predelaySmoothed = p.predelay;

@@ -35,6 +35,8 @@ void Bank::load(int index)
     if ((size_t) (unsigned) index >= presets.size())
         return;
 
+    // The whole load under the lock: a state saved meanwhile sees it all or none of it.
+    const juce::ScopedLock lock(guard);
     for (auto* base : state.processor.getParameters())
         if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && ! kept(*p))
             setAsGesture(*p, p->getDefaultValue());
@@ -62,19 +64,27 @@ std::vector<float> Bank::values() const
     return out;
 }
 
+std::vector<float> Bank::snapshot() const
+{
+    const juce::ScopedLock lock(guard);
+    return taken;
+}
+
 int Bank::current() const
 {
+    const juce::ScopedLock lock(guard);
     return (int) state.state.getProperty(kPresetProperty, -1);
 }
 
 bool Bank::edited() const
 {
-    if (current() < 0 || taken.empty())
+    const auto then = snapshot();
+    if (current() < 0 || then.empty())
         return false;
     const auto now = values();
-    const auto n = std::min(now.size(), taken.size());
+    const auto n = std::min(now.size(), then.size());
     for (size_t i = 0; i < n; ++i)
-        if (std::abs(now[i] - taken[i]) > 1e-4f)
+        if (std::abs(now[i] - then[i]) > 1e-4f)
             return true;
     return false;
 }

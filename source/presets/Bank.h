@@ -30,7 +30,10 @@ public:
     // True when a preset is current and some value moved more than 1e-4 since it was loaded.
     [[nodiscard]] bool edited() const;
 
-    [[nodiscard]] const std::vector<float>& snapshot() const noexcept { return taken; }
+    [[nodiscard]] std::vector<float> snapshot() const;
+
+    // Held by load() and by whoever copies or replaces the tree's state on another thread.
+    [[nodiscard]] juce::CriticalSection& lock() const noexcept { return guard; }
 
 private:
     juce::AudioProcessorValueTreeState& state;
@@ -41,6 +44,7 @@ public:
 
 private:
     std::vector<float> taken; // empty until the first load
+    mutable juce::CriticalSection guard;
 
     [[nodiscard]] bool kept(const juce::RangedAudioParameter& p) const { return keep.contains(p.paramID); }
 };

@@ -1,5 +1,6 @@
 #include "processor/GyrelProcessor.h"
 
+#include "editor/GyrelEditor.h"
 #include "engine/Vectorise.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ bool GyrelProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* GyrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new GyrelEditor(*this);
 }
 
 bool GyrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -111,6 +112,13 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
     dryPower = wetPower = 0.0;
+
+    // An LV2 host hears a parameter's value only from the wrapper's change messages, which it
+    // sends after a change; until something moved, its controls would read 0. The wrapper
+    // prepares once, at instantiation: report every value then.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* p : getParameters())
+            p->sendValueChangedMessageToListeners(p->getValue());
 }
 
 void GyrelProcessor::releaseResources() {}
@@ -195,6 +203,16 @@ OB_VECTOR_CLONES ChannelScan copyAndScan(const float* src, float* dst, int n) no
     return r;
 }
 
+// A NaN or infinite input sample counts as silence: replaced by 0 in the dry copy, which is all
+// the rest of the block reads, and measured again. Finite samples stay exactly as they came.
+ChannelScan silenceNonFinite(float* dry, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite(dry[i]))
+            dry[i] = 0.0f;
+    return copyAndScan(dry, dry, n);
+}
+
 // One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
 // the mix. Final: the final stage (Ramp: with a per-sample match gain). Peak: the largest magnitude
 // of what the pass leaves behind.
@@ -276,8 +294,13 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     }
     else
     {
-        const auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
-        const auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+        auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
+        auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+        // Squares summed in double stay finite for any finite float, so this sees every bad sample.
+        if (! std::isfinite(l.sumSq))
+            l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
+        if (! std::isfinite(r.sumSq))
+            r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
         sumDry = l.sumSq + r.sumSq;
         inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
     }
@@ -289,9 +312,12 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     {
         if (const auto position = playHead->getPosition())
         {
-            if (const auto hostTempo = position->getBpm())
+            // A tempo that is not a finite number above 0 counts as none; a position that is not
+            // finite locks nothing.
+            if (const auto hostTempo = position->getBpm(); hostTempo && std::isfinite(*hostTempo) && *hostTempo > 0.0)
                 bpm = *hostTempo;
-            if (const auto hostPpq = position->getPpqPosition(); hostPpq && position->getIsPlaying())
+            if (const auto hostPpq = position->getPpqPosition();
+                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
             {
                 positionLock = true;
                 ppq = *hostPpq;

@@ -5,7 +5,8 @@
 // Host programs and saved state.
 
 int GyrelProcessor::getNumPrograms() { return juce::jmax(1, (int) bank.presets.size()); }
-int GyrelProcessor::getCurrentProgram() { return juce::jmax(0, bank.current()); }
+// A restored state may name a preset this build does not have; report only programs the host lists.
+int GyrelProcessor::getCurrentProgram() { return juce::jlimit(0, getNumPrograms() - 1, bank.current()); }
 void GyrelProcessor::setCurrentProgram(int index) { bank.load(index); }
 
 const juce::String GyrelProcessor::getProgramName(int index)
@@ -20,6 +21,8 @@ void GyrelProcessor::changeProgramName(int, const juce::String&) {}
 
 void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    // A program change on another thread writes the tree too; it waits for the copy, and the copy for it.
+    const juce::ScopedLock lock(bank.lock());
     const auto state = apvts.copyState();
     if (! state.isValid())
         return;
@@ -90,7 +93,25 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     auto state = juce::ValueTree::fromXml(*xml);
     defaultUnreadableValues(state, apvts);
     keepParametersTheStateLacks(state, getParameters());
+
+    const juce::ScopedLock lock(bank.lock());
     apvts.replaceState(state);
+
+    // The tree skips a parameter whose value it takes to be unchanged, judged after snapping: a
+    // switch a host set to 0.47 reads as off and keeps 0.47. Bring each to exactly its saved
+    // value, and tell the host every value, since it may hold the in-between one.
+    for (auto* base : getParameters())
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
+        if (p == nullptr)
+            continue;
+        const auto child = apvts.state.getChildWithProperty("id", p->paramID);
+        const float target = p->convertTo0to1((float) child.getProperty("value", p->convertFrom0to1(p->getValue())));
+        if (p->getValue() != target)
+            p->setValueNotifyingHost(target);
+        else
+            p->sendValueChangedMessageToListeners(target);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,24 +1,16 @@
 #include "host/PluginHost.h"
+#include "host/RenderCli.h"
+
+#include "render/Transport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using host::Format;
 
 namespace
 {
-juce::AudioBuffer<float> readInterleaved(const juce::File& file, int channels)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData(data);
-    const int frames = (int) (data.getSize() / sizeof(float)) / channels;
-    juce::AudioBuffer<float> b(channels, frames);
-    juce::MemoryInputStream in(data, false);
-    for (int i = 0; i < frames; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            b.setSample(ch, i, in.readFloat());
-    return b;
-}
-
 // A parameter value in its own units; choices also carry their label, which is what hosts parse.
 struct Value
 {
@@ -27,16 +19,42 @@ struct Value
     const char* label = nullptr;
 };
 
+// A playing song: its tempo and the song position of the first sample, in quarter notes.
+struct Song
+{
+    double bpm;
+    double startBeat;
+};
+
 struct Setting
 {
     const char* name;
     bool mono;
     std::vector<Value> values;
-    const char* program = nullptr; // a factory preset chosen through the host's program list
-    int programIndex = -1;         // its index in our own list
+    const char* program = nullptr; // a factory preset, by the name the host's program list shows
+    std::optional<Song> song;      // without one, the transport is stopped
 };
 
 std::ostream& operator<<(std::ostream& os, const Setting& s) { return os << s.name; }
+
+// Block by block, moving the song position on after each block as a playing host does.
+juce::AudioBuffer<float> renderWithTransport(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                             int block, Transport& transport)
+{
+    juce::AudioBuffer<float> out(2, input.getNumSamples());
+    for (int start = 0; start < input.getNumSamples(); start += block)
+    {
+        const int n = juce::jmin(block, input.getNumSamples() - start);
+        juce::AudioBuffer<float> slice(input.getNumChannels(), n);
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            slice.copyFrom(ch, 0, input, ch, start, n);
+        const auto done = host::render(plugin, slice, block);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom(ch, start, done, ch, 0, n);
+        transport.advance(n);
+    }
+    return out;
+}
 
 class SameAsDirect : public ::testing::TestWithParam<std::tuple<Format, Setting>>
 {
@@ -49,28 +67,25 @@ TEST_P(SameAsDirect, SampleForSample)
     const auto [format, setting] = GetParam();
     constexpr int block = 512;
 
-    const auto work = juce::File::createTempFile("gyrel-render");
-    juce::StringArray args { GYREL_RENDER_PATH, work.getFullPathName(), "--seconds", "2", "--block", juce::String(block) };
-    if (setting.mono)
-        args.add("--mono");
+    constexpr double rate = 48000.0;
+    const cli::Folder folder;
+    const auto input = cli::demo(setting.mono ? 1 : 2, 2 * (int) rate, rate);
+    cli::writeWav(folder["in.wav"], input, rate);
+    juce::StringArray args { folder["in.wav"].getFullPathName(), folder["out.wav"].getFullPathName(),
+                             "--bits", "32", "--tail", "0", "--block", juce::String(block) };
     if (setting.program != nullptr)
-        args.addArray({ "--preset", juce::String(setting.programIndex) });
+        args.addArray({ "--preset", setting.program });
     for (const auto& v : setting.values)
-        args.add(juce::String(v.id) + "=" + juce::String(v.plain));
+        args.addArray({ "--set", juce::String(v.id) + "=" + juce::String(v.plain) });
+    if (setting.song)
+        args.addArray({ "--bpm", juce::String(setting.song->bpm), "--start-beat", juce::String(setting.song->startBeat) });
+    else
+        args.add("--stopped");
 
-    juce::ChildProcess render;
-    ASSERT_TRUE(render.start(args));
-    const auto log = render.readAllProcessOutput();
-    ASSERT_EQ(render.getExitCode(), 0u) << log;
-
-    const auto inFile = work.withFileExtension(work.getFileExtension() + ".in");
-    const auto outFile = work.withFileExtension(work.getFileExtension() + ".out");
-    const auto input = readInterleaved(inFile, setting.mono ? 1 : 2);
-    const auto expected = readInterleaved(outFile, 2);
-    inFile.deleteFile();
-    outFile.deleteFile();
-    work.deleteFile();
-    ASSERT_GT(expected.getNumSamples(), 0);
+    const auto render = cli::run(args);
+    ASSERT_EQ(render.status, 0) << render.output;
+    const auto expected = cli::readWav(folder["out.wav"]);
+    ASSERT_EQ(expected.getNumSamples(), input.getNumSamples());
 
     juce::String error;
     auto plugin = host::load(format, 48000.0, block, error);
@@ -83,8 +98,12 @@ TEST_P(SameAsDirect, SampleForSample)
         layout.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
         ASSERT_TRUE(plugin->setBusesLayout(layout));
     }
-    plugin->prepareToPlay(48000.0, block);
+    plugin->prepareToPlay(rate, block);
 
+    // Changes reach the plug-in with the next block, a program change after the parameters in it;
+    // one silent block each lets the program land before the values that edit it.
+    juce::AudioBuffer<float> silence(input.getNumChannels(), block);
+    silence.clear();
     if (setting.program != nullptr)
     {
         int index = -1;
@@ -93,18 +112,34 @@ TEST_P(SameAsDirect, SampleForSample)
                 index = i;
         ASSERT_GE(index, 0) << setting.program;
         plugin->setCurrentProgram(index);
+        host::render(*plugin, silence, block);
     }
     for (const auto& v : setting.values)
     {
         ASSERT_NE(host::parameter(*plugin, v.id), nullptr) << v.id;
         host::setFromText(*plugin, v.id, v.label != nullptr ? juce::String(v.label) : juce::String(v.plain));
     }
+    host::render(*plugin, silence, block);
 
-    const auto out = host::render(*plugin, input, block);
+    // The renderer sets everything before it prepares, as a host restoring a project does; prepare
+    // again (after a release, or hosts skip a prepare that changes nothing) so that both start
+    // from the same state.
+    std::optional<Transport> transport;
+    if (setting.song)
+    {
+        transport.emplace(rate, setting.song->bpm, true, setting.song->startBeat);
+        plugin->setPlayHead(&*transport);
+    }
+    plugin->releaseResources();
+    plugin->prepareToPlay(rate, block);
+    const auto out = transport ? renderWithTransport(*plugin, input, block, *transport) : host::render(*plugin, input, block);
+    // An LV2 host builds a new instance in every prepare and hands it the values in its first
+    // block, so the mix and output ramps (30 ms) start from the defaults there.
+    const int from = format == Format::lv2 ? (int) (0.05 * rate) : 0;
     float worst = 0.0f;
     int worstAt = -1;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < out.getNumSamples(); ++i)
+        for (int i = from; i < out.getNumSamples(); ++i)
         {
             const float d = std::abs(out.getSample(ch, i) - expected.getSample(ch, i));
             if (d > worst)
@@ -116,6 +151,7 @@ TEST_P(SameAsDirect, SampleForSample)
     EXPECT_LE(worst, 1e-5f) << "worst difference at sample " << worstAt;
     EXPECT_GT(expected.getMagnitude(0, 0, expected.getNumSamples()), 0.01f);
     plugin->releaseResources();
+    plugin->setPlayHead(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,9 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
             Setting { "Defaults", false, {} },
             Setting { "MonoGyrelFree", true, { { "p1_path", 1, "Gyrel" }, { "p1_mode", 1, "Free" }, { "p1_rate", 2.5f }, { "p1_distance", 40 } } },
             Setting { "LinkedWithDynamics", false, { { "link", 1, "On" }, { "level_p2", -3 }, { "dyn_place", 1, "Panner 1" }, { "drive", 12 }, { "character", 60 }, { "p1_mod_delay", 7.5f } } },
-            Setting { "ProgramBehindYou", false, {}, "FX: Behind You", 22 },
-            Setting { "ProgramRoomPump", false, {}, "Drums: Room Pump", 14 },
-            Setting { "ProgramTwoMoons", true, {}, "Pads: Two Moons", 4 },
+            Setting { "ProgramBehindYou", false, {}, "FX: Behind You" },
+            Setting { "ProgramRoomPump", false, {}, "Drums: Room Pump" },
+            Setting { "ProgramTwoMoons", true, {}, "Pads: Two Moons" },
+            Setting { "SyncLockedToSong", false, { { "p1_path", 2, "Figure 8" }, { "p1_div", 5, "1/4" }, { "p2_div", 4, "1/4T" }, { "level_p2", -2 } }, "Synth: Arp Ping-Pong", Song { 97.0, 5.25 } },
             Setting { "DriftWithTriggers", false, { { "p1_path", 3, "Drift" }, { "p1_mode", 1, "Free" }, { "p1_trigger", 3, "Speed" }, { "p1_sens", 90 }, { "p2_trigger", 1, "Restart" }, { "level_p2", -1.5f }, { "level_direct", -12 }, { "p1_predelay", 30 }, { "mix", 70 } } })),
     [](const auto& info)
     {

@@ -279,3 +279,89 @@ TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
         EXPECT_NEAR(plain(p, "p1_width"), g.value, 1e-4f) << g.text;
     }
 }
+
+namespace
+{
+// What a host keeps of each parameter: the last normalised value the plug-in reported to it.
+struct HostMirror : juce::AudioProcessorListener
+{
+    std::vector<float> values;
+    explicit HostMirror(GyrelProcessor& p) : values(allValues(p)) {}
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override
+    {
+        values[(size_t) index] = v;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+} // namespace
+
+// A validator sets every parameter to a random normalised value (a switch or a choice gets
+// something in between, which it snaps), then restores a state saved before: every parameter,
+// and what the host was last told of it, must be the saved value again.
+TEST(SavedState, RestoreTellsTheHostEveryValueWhateverItHeldBefore)
+{
+    for (const bool fresh : { true, false })
+    {
+        SCOPED_TRACE(fresh ? "defaults saved" : "preset and edits saved");
+        GyrelProcessor p;
+        if (! fresh)
+            makeBusy(p);
+        const auto block = saved(p);
+        const auto expected = allValues(p);
+
+        HostMirror host(p);
+        p.addListener(&host);
+        juce::Random random(fresh ? 11 : 12);
+        for (auto* base : p.getParameters())
+            base->setValueNotifyingHost(random.nextFloat());
+        restore(p, block);
+        p.removeListener(&host);
+
+        EXPECT_EQ(p.getParameters().size(), 48);
+        for (int i = 0; i < p.getParameters().size(); ++i)
+        {
+            const auto& id = at(p, i).paramID;
+            EXPECT_EQ(p.getParameters()[i]->getValue(), expected[(size_t) i]) << id;
+            EXPECT_EQ(host.values[(size_t) i], expected[(size_t) i]) << id;
+        }
+    }
+}
+
+// A state may name a preset this build does not have; the host is only told of programs it lists,
+// and the name is kept for a later save.
+TEST(SavedState, AStoredPresetBeyondTheListIsReportedWithinIt)
+{
+    for (const auto& [stored, reported] : std::initializer_list<std::pair<const char*, int>> {
+             { "99", 23 }, { "24", 23 }, { "-7", 0 }, { "5", 5 } })
+    {
+        GyrelProcessor p;
+        auto xml = savedXml(p);
+        xml->setAttribute("preset", stored);
+        restore(p, *xml);
+        EXPECT_EQ(p.getCurrentProgram(), reported) << stored;
+        EXPECT_EQ(savedXml(p)->getStringAttribute("preset"), stored);
+    }
+}
+
+// An LV2 host knows a parameter's value only from what the plug-in reports, and starts from 0:
+// loaded through LV2, the plug-in reports every value when the wrapper prepares it.
+TEST(SavedState, LoadedThroughLv2EveryValueIsReportedAtInstantiation)
+{
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(wrapper); // as the format's wrapper does
+        GyrelProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ(p.wrapperType, wrapper);
+
+        HostMirror host(p);
+        std::fill(host.values.begin(), host.values.end(), 0.0f);
+        p.addListener(&host);
+        p.prepareToPlay(48000.0, 256);
+        p.removeListener(&host);
+        if (wrapper == juce::AudioProcessor::wrapperType_LV2)
+            EXPECT_EQ(host.values, allValues(p)); // Drive 6 dB, Comp/Dirt -40 and the rest
+        else
+            EXPECT_EQ(host.values, std::vector<float>(host.values.size(), 0.0f)); // other hosts ask
+    }
+}

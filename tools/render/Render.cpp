@@ -1,162 +1,529 @@
-// Renders a test signal through the plug-in's processor, called directly.
-//
-//   gyrel_render OUT [--seconds S] [--rate R] [--block B] [--mono] [--preset N] [id=value ...]
-//
-// OUT ending in ".wav" writes a 24-bit stereo demo file. Anything else writes two raw float
-// files for comparisons: OUT.in (the input, interleaved) and OUT.out (the output, interleaved
-// stereo). Parameter values are in the parameter's own units ("p1_width=45"), or normalised
-// with an "@" in front ("p1_width=@0.45"). They are applied after prepareToPlay, as a host's
-// automation would arrive.
+// gyrel-render: runs an audio file (or a built-in demo groove) through the plug-in's processor,
+// as a host would, and writes the result as a WAV file. See usage() below, or --help.
+#include "DemoSignal.h"
+#include "Plot.h"
+#include "Settings.h"
+#include "Transport.h"
+
 #include "processor/GyrelProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cmath>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-// A small groove: a kick and a hi-hat pattern over a sustained chord, so both the motion and
-// the hit detection have something to follow.
-juce::AudioBuffer<float> demoSignal(int channels, int samples, double rate)
+const char* const kUsage = R"(usage: gyrel-render [options] INPUT OUTPUT.wav
+       gyrel-render [options] --demo SECONDS OUTPUT.wav
+       gyrel-render [options] --save-state FILE
+       gyrel-render --list-presets | --list-params
+
+Runs INPUT (WAV or AIFF, mono or stereo, any sample rate) through TALVO Gyrel and writes
+OUTPUT.wav in stereo at the same rate. Bad input stops it with exit status 2 before anything
+is written.
+
+  --preset P          factory preset by number, "Category: Name" or name
+  --set ID=VALUE      a parameter in its own units or as the plug-in shows it
+                      ("p1_width=45", "p1_center=L 35", "p1_div=1 bar"); repeatable
+  --state FILE        start from a state saved by the plug-in (applied before --preset and --set)
+  --save-state FILE   save the resulting state, as a host would store it
+  --bpm BPM           host tempo (default 120)
+  --start-beat BEAT   song position of the first sample, in quarter notes (default 0)
+  --stopped           the host transport is stopped (SYNC runs free at the tempo)
+  --block N           samples per block, 1 .. 65536 (default 512)
+  --tail SECONDS      render this long after the input ends (default: the plug-in's tail)
+  --bits 24|32        24-bit integer or 32-bit float output (default 24)
+  --plot FILE.png     draw the panners' travel and the levels over the render
+  --demo SECONDS      use a built-in groove as the input; --mono makes it mono
+  --quiet             no progress bar and no summary
+  --list-presets      the factory presets
+  --list-params       every parameter: ID, name, range, default and value texts
+)";
+
+// What ends a run early: a message for the user and the exit status.
+struct Problem
 {
-    juce::AudioBuffer<float> b(channels, samples);
-    b.clear();
-    const double beat = rate * 0.5; // 120 bpm
-    juce::Random noise(1234);
-    for (int i = 0; i < samples; ++i)
+    juce::String message;
+    int status = 2;
+};
+
+std::atomic<bool> interrupted { false };
+
+struct Options
+{
+    juce::String input, output, preset, stateIn, stateOut, plot;
+    std::vector<juce::String> sets;
+    double demoSeconds = 0.0;
+    bool demo = false, mono = false, quiet = false, listPresets = false, listParams = false, help = false;
+    double bpm = 120.0, startBeat = 0.0, tail = -1.0;
+    bool playing = true;
+    int block = 512, bits = 24;
+};
+
+double number(const juce::String& option, const juce::String& text)
+{
+    char* end = nullptr;
+    const std::string s = text.trim().toStdString();
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != 0)
+        throw Problem { option + " expects a number, not '" + text + "'" };
+    if (! std::isfinite(v))
+        throw Problem { option + " expects a finite number, not '" + text + "'" };
+    return v;
+}
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    juce::StringArray positional;
+    const juce::StringArray known { "--preset", "--set", "--state", "--save-state", "--bpm", "--start-beat", "--stopped",
+                                    "--block", "--tail", "--bits", "--plot", "--demo", "--mono", "--quiet",
+                                    "--list-presets", "--list-params", "--help" };
+    for (int i = 1; i < argc; ++i)
     {
-        const double t = i / rate;
-        const double inBeat = std::fmod((double) i, beat) / rate;
-        const double inEighth = std::fmod((double) i, beat * 0.5) / rate;
-        const float kick = (float) (0.6 * std::exp(-inBeat * 18.0) * std::sin(2.0 * juce::MathConstants<double>::pi * (50.0 + 90.0 * std::exp(-inBeat * 30.0)) * inBeat));
-        const float hat = (float) (0.15 * std::exp(-inEighth * 60.0)) * (noise.nextFloat() * 2.0f - 1.0f);
-        float chord = 0.0f;
-        for (double f : { 220.0, 277.18, 329.63 })
-            chord += (float) (0.06 * std::sin(2.0 * juce::MathConstants<double>::pi * f * t));
-        for (int ch = 0; ch < channels; ++ch)
-            b.setSample(ch, i, kick + hat + chord * (ch == 0 ? 1.0f : 0.9f));
+        const juce::String a = juce::String::fromUTF8(argv[i]);
+        const auto next = [&]() -> juce::String
+        {
+            if (i + 1 >= argc)
+                throw Problem { a + " needs a value" };
+            return juce::String::fromUTF8(argv[++i]);
+        };
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--preset")
+            o.preset = next();
+        else if (a == "--set")
+            o.sets.push_back(next());
+        else if (a == "--state")
+            o.stateIn = next();
+        else if (a == "--save-state")
+            o.stateOut = next();
+        else if (a == "--plot")
+            o.plot = next();
+        else if (a == "--bpm")
+            o.bpm = number(a, next());
+        else if (a == "--start-beat")
+            o.startBeat = number(a, next());
+        else if (a == "--stopped")
+            o.playing = false;
+        else if (a == "--tail")
+            o.tail = number(a, next());
+        else if (a == "--demo")
+        {
+            o.demo = true;
+            o.demoSeconds = number(a, next());
+        }
+        else if (a == "--block" || a == "--bits")
+        {
+            const double v = number(a, next());
+            if (v != std::floor(v) || std::abs(v) > 1.0e6)
+                throw Problem { a + " expects a whole number" };
+            (a == "--block" ? o.block : o.bits) = (int) v;
+        }
+        else if (a == "--mono")
+            o.mono = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--list-presets")
+            o.listPresets = true;
+        else if (a == "--list-params")
+            o.listParams = true;
+        else if (a.startsWith("-") && a.length() > 1)
+        {
+            const auto hints = render::closest(a, known);
+            throw Problem { "unknown option " + a + (hints.isEmpty() ? juce::String() : "; did you mean " + hints[0] + "?") };
+        }
+        else
+            positional.add(a);
     }
-    return b;
+
+    if (o.listPresets || o.listParams || o.help)
+        return o;
+    const int wanted = o.demo ? 1 : 2;
+    if (positional.size() > wanted)
+        throw Problem { "too many file names: " + positional.joinIntoString(" ") };
+    if (positional.size() == wanted)
+    {
+        o.input = o.demo ? juce::String() : positional[0];
+        o.output = positional[wanted - 1];
+    }
+    else if (o.stateOut.isEmpty() || ! positional.isEmpty())
+        throw Problem { juce::String(o.demo ? "an output file is needed" : "an input and an output file are needed")
+                        + "\n" + kUsage };
+
+    if (o.bits != 24 && o.bits != 32)
+        throw Problem { "--bits is 24 or 32, not " + juce::String(o.bits) };
+    if (o.block < 1 || o.block > 65536)
+        throw Problem { "--block is 1 .. 65536, not " + juce::String(o.block) };
+    if (o.bpm < 1.0 || o.bpm > 1000.0)
+        throw Problem { "--bpm is 1 .. 1000, not " + juce::String(o.bpm) };
+    if (o.tail > 3600.0)
+        throw Problem { "--tail is at most 3600 seconds" };
+    if (o.tail < 0.0 && o.tail != -1.0)
+        throw Problem { "--tail cannot be negative" };
+    if (o.demo && (o.demoSeconds <= 0.0 || o.demoSeconds > 3600.0))
+        throw Problem { "--demo is 0 .. 3600 seconds" };
+    if (o.mono && ! o.demo)
+        throw Problem { "--mono goes with --demo; a file's own channel count is used" };
+    if (o.plot.isNotEmpty() && ! juce::File::getCurrentWorkingDirectory().getChildFile(o.plot).hasFileExtension("png"))
+        throw Problem { "--plot writes a PNG file; give it a .png name" };
+    return o;
 }
 
-bool writeRaw(const juce::File& file, const juce::AudioBuffer<float>& b)
+juce::File resolve(const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile(path); }
+
+// The same file under two names (also through links) counts as the same.
+bool sameFile(const juce::File& a, const juce::File& b)
 {
-    juce::FileOutputStream out(file);
-    if (! out.openedOk())
-        return false;
-    out.setPosition(0);
-    out.truncate();
-    for (int i = 0; i < b.getNumSamples(); ++i)
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            out.writeFloat(b.getSample(ch, i));
-    return true;
+    if (a == b)
+        return true;
+    struct stat sa {}, sb {};
+    return stat(a.getFullPathName().toRawUTF8(), &sa) == 0 && stat(b.getFullPathName().toRawUTF8(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& b, double rate)
+// A file is written under a temporary name beside its target and takes the target's name only
+// when complete, so a failed or interrupted run leaves an existing file as it was.
+class SafeOutput
 {
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    if (! stream->openedOk())
-        return false;
+public:
+    SafeOutput(const juce::File& target, const juce::String& what) : file(target), temp(target)
+    {
+        if (target.isDirectory())
+            throw Problem { "cannot write " + what + " " + target.getFullPathName() + ": it is a folder" };
+        if (! target.getParentDirectory().isDirectory())
+            throw Problem { "cannot write " + what + " " + target.getFullPathName() + ": the folder does not exist" };
+        stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
+        if (! stream->openedOk())
+            throw Problem { "cannot write " + what + " " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
+    }
+
+    std::unique_ptr<juce::FileOutputStream> stream;
+
+    void commit(const juce::String& what)
+    {
+        if (stream != nullptr)
+        {
+            stream->flush();
+            const bool ok = stream->getStatus().wasOk();
+            stream.reset();
+            if (! ok)
+                throw Problem { "could not write " + what + " " + file.getFullPathName() + " (disk full?)" };
+        }
+        if (! temp.overwriteTargetFileWithTemporary())
+            throw Problem { "could not write " + what + " " + file.getFullPathName() };
+    }
+
+private:
+    juce::File file;
+    juce::TemporaryFile temp;
+};
+
+float peakDb(float peak) { return peak > 0.0f ? 20.0f * std::log10(peak) : -100.0f; }
+
+juce::String dbText(float peak)
+{
+    return peak > 0.0f ? juce::String(peakDb(peak), 1) + " dBFS" : juce::String("silent");
+}
+
+juce::String speedText(double times) { return (times < 10.0 ? juce::String(times, 1) : juce::String(juce::roundToInt(times))) + "x"; }
+
+void progress(double done, double total)
+{
+    constexpr int width = 30;
+    const double f = total > 0.0 ? juce::jlimit(0.0, 1.0, done / total) : 1.0;
+    const int filled = (int) (f * width);
+    std::cerr << "\r[" << std::string((size_t) filled, '#') << std::string((size_t) (width - filled), '.') << "] "
+              << juce::String((int) (100.0 * f)).paddedLeft(' ', 3) << "%  " << juce::String(done, 1) << " / "
+              << juce::String(total, 1) << " s" << std::flush;
+}
+
+void applySettings(GyrelProcessor& processor, const Options& o)
+{
+    if (o.stateIn.isNotEmpty())
+    {
+        const auto file = resolve(o.stateIn);
+        juce::MemoryBlock data;
+        if (! file.existsAsFile())
+            throw Problem { "state file " + file.getFullPathName() + " does not exist" };
+        if (! file.loadFileAsData(data))
+            throw Problem { "cannot read state file " + file.getFullPathName() };
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), (int) data.getSize());
+        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString()))
+            throw Problem { file.getFullPathName() + " is not a TALVO Gyrel state" };
+        processor.setStateInformation(data.getData(), (int) data.getSize());
+    }
+
+    if (o.preset.isNotEmpty())
+    {
+        juce::String error;
+        const int index = render::findPreset(processor.bank, o.preset, error);
+        if (index < 0)
+            throw Problem { error };
+        processor.setCurrentProgram(index);
+    }
+
+    juce::StringArray ids;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+            ids.add(ranged->paramID);
+    for (const auto& s : o.sets)
+    {
+        if (! s.contains("="))
+            throw Problem { "--set expects ID=VALUE, not '" + s + "'" };
+        const auto id = s.upToFirstOccurrenceOf("=", false, false).trim();
+        auto* p = processor.apvts.getParameter(id);
+        if (p == nullptr)
+        {
+            const auto hints = render::closest(id, ids);
+            throw Problem { "no parameter '" + id + "'" + (hints.isEmpty() ? juce::String() : "; did you mean " + hints.joinIntoString(", ") + "?")
+                            + " (--list-params shows them all)" };
+        }
+        const auto parsed = render::parseValue(*p, s.fromFirstOccurrenceOf("=", false, false));
+        if (parsed.error.isNotEmpty())
+            throw Problem { parsed.error };
+        if (parsed.warning.isNotEmpty())
+            std::cerr << "warning: " << parsed.warning << "\n";
+        p->beginChangeGesture();
+        p->setValueNotifyingHost(p->convertTo0to1(parsed.value));
+        p->endChangeGesture();
+    }
+}
+
+bool audible(GyrelProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue(id)->load() > -59.95f;
+}
+
+int run(const Options& o)
+{
+    if (o.help)
+    {
+        std::cout << kUsage;
+        return 0;
+    }
+    GyrelProcessor processor;
+    if (o.listPresets)
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            std::cout << juce::String(i).paddedLeft(' ', 2) << "  " << processor.getProgramName(i) << "\n";
+    if (o.listParams)
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+                std::cout << render::describe(*ranged) << "\n";
+    if (o.listPresets || o.listParams)
+        return 0;
+
+    // Everything that can be refused is checked before any work or any write.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    const juce::File inFile = o.demo ? juce::File() : resolve(o.input);
+    double rate = 48000.0;
+    int inChannels = o.mono ? 1 : 2;
+    juce::int64 inLength = (juce::int64) std::llround(o.demoSeconds * rate);
+    if (o.output.isNotEmpty() && ! o.demo)
+    {
+        if (! inFile.exists())
+            throw Problem { "input " + inFile.getFullPathName() + " does not exist" };
+        if (inFile.isDirectory())
+            throw Problem { "input " + inFile.getFullPathName() + " is a folder" };
+        auto stream = std::make_unique<juce::FileInputStream>(inFile);
+        if (! stream->openedOk())
+            throw Problem { "cannot read input " + inFile.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
+        stream.reset();
+        reader.reset(formats.createReaderFor(inFile));
+        if (reader == nullptr)
+            throw Problem { "input " + inFile.getFullPathName() + " is not a WAV or AIFF file that can be read" };
+        rate = reader->sampleRate;
+        inChannels = (int) reader->numChannels;
+        inLength = reader->lengthInSamples;
+        if (inChannels < 1 || inChannels > 2)
+            throw Problem { "input " + inFile.getFullPathName() + " has " + juce::String(inChannels) + " channels; mono or stereo only" };
+        if (! (rate >= 8000.0 && rate <= 768000.0))
+            throw Problem { "input " + inFile.getFullPathName() + " has a sample rate of " + juce::String(rate) + " Hz; 8000 .. 768000 Hz only" };
+    }
+
+    const juce::File outFile = o.output.isEmpty() ? juce::File() : resolve(o.output);
+    // No output may overwrite the input or another output; a state file may be saved over itself.
+    std::vector<std::pair<juce::File, bool>> written; // file, is the saved state
+    for (const auto& name : { o.output, o.plot })
+        if (name.isNotEmpty())
+            written.emplace_back(resolve(name), false);
+    if (o.stateOut.isNotEmpty())
+        written.emplace_back(resolve(o.stateOut), true);
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const auto& [file, isState] = written[i];
+        if (reader != nullptr && sameFile(file, inFile))
+            throw Problem { file.getFullPathName() + " is the input; choose another output name" };
+        if (! isState && o.stateIn.isNotEmpty() && sameFile(file, resolve(o.stateIn)))
+            throw Problem { file.getFullPathName() + " is the state file; choose another output name" };
+        for (size_t j = 0; j < i; ++j)
+            if (sameFile(file, written[j].first))
+                throw Problem { file.getFullPathName() + " is named for two outputs" };
+    }
+    if (o.output.isNotEmpty() && ! outFile.hasFileExtension("wav"))
+        throw Problem { "the output is written as WAV; give it a .wav name, not " + outFile.getFileName() };
+
+    // Every output is opened before any work and kept under its temporary name until all succeeded.
+    std::unique_ptr<SafeOutput> audioOut, plotOut, stateOut;
+    if (o.output.isNotEmpty())
+        audioOut = std::make_unique<SafeOutput>(outFile, "output");
+    if (o.plot.isNotEmpty())
+        plotOut = std::make_unique<SafeOutput>(resolve(o.plot), "plot");
+    if (o.stateOut.isNotEmpty())
+        stateOut = std::make_unique<SafeOutput>(resolve(o.stateOut), "state");
+
+    applySettings(processor, o);
+    if (stateOut != nullptr)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        stateOut->stream->write(state.getData(), state.getSize());
+    }
+    if (audioOut == nullptr)
+    {
+        stateOut->commit("state");
+        return 0;
+    }
+
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), rate, (unsigned) b.getNumChannels(), 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(audioOut->stream.get(), rate, 2, o.bits, {}, 0));
     if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
+        throw Problem { "cannot write a " + juce::String(o.bits) + "-bit WAV at " + juce::String(rate) + " Hz" };
+    audioOut->stream.release(); // the writer owns it now
+
+    if (inChannels == 1 && ! processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
+        throw Problem { "the plug-in refused a mono input", 1 };
+    const double tail = o.tail >= 0.0 ? o.tail : processor.getTailLengthSeconds();
+    const juce::int64 total = inLength + (juce::int64) std::llround(tail * rate);
+
+    Transport transport(rate, o.bpm, o.playing, o.startBeat);
+    processor.setPlayHead(&transport);
+    processor.setRateAndBufferSizeDetails(rate, o.block);
+    processor.setNonRealtime(true);
+    processor.prepareToPlay(rate, o.block);
+
+    render::Plot plot(rate, total, inLength, audible(processor, "level_p1"), audible(processor, "level_p2"));
+    DemoSignal demo(rate);
+    juce::AudioBuffer<float> in(inChannels, o.block), io(2, o.block);
+    juce::MidiBuffer midi;
+    float inPeak = 0.0f, outPeak = 0.0f;
+    juce::int64 nonFinite = 0;
+    const bool showProgress = ! o.quiet && isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    auto shown = started;
+
+    for (juce::int64 start = 0; start < total; start += o.block)
+    {
+        if (interrupted.load())
+            throw Problem { "interrupted; nothing written", 130 };
+        const int n = (int) std::min<juce::int64>(o.block, total - start);
+        in.setSize(inChannels, n, false, false, true);
+        in.clear();
+        const int fromInput = (int) juce::jlimit<juce::int64>(0, n, inLength - start);
+        if (fromInput > 0)
+        {
+            if (reader != nullptr)
+                reader->read(&in, 0, fromInput, start, true, true);
+            else
+                demo.fill(in, fromInput);
+        }
+        // Damaged files can hold NaN or infinite samples; they are heard as silence rather than
+        // being handed to the plug-in.
+        for (int ch = 0; ch < inChannels; ++ch)
+            for (auto* x = in.getWritePointer(ch), *end = x + n; x != end; ++x)
+                if (! std::isfinite(*x))
+                {
+                    *x = 0.0f;
+                    ++nonFinite;
+                }
+        io.setSize(2, n, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            io.copyFrom(ch, 0, in, juce::jmin(ch, inChannels - 1), 0, n);
+        if (inChannels == 1)
+            io.clear(1, 0, n);
+
+        processor.processBlock(io, midi);
+        transport.advance(n);
+
+        if (! writer->writeFromAudioSampleBuffer(io, 0, n))
+            throw Problem { "could not write " + outFile.getFullPathName() + " (disk full?)" };
+        inPeak = juce::jmax(inPeak, in.getMagnitude(0, n));
+        outPeak = juce::jmax(outPeak, io.getMagnitude(0, n));
+        if (plotOut != nullptr)
+        {
+            const auto& e = processor.engine;
+            const int hitCounts[2] { processor.hits[0].load(), processor.hits[1].load() };
+            plot.add(e.xs1.data(), e.ys1.data(), e.xs2.data(), e.ys2.data(), in.getArrayOfReadPointers(), inChannels,
+                     io.getArrayOfReadPointers(), n, hitCounts);
+        }
+        if (showProgress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100))
+        {
+            shown = std::chrono::steady_clock::now();
+            progress((double) start / rate, (double) total / rate);
+        }
+    }
+    processor.releaseResources();
+    processor.setPlayHead(nullptr);
+
+    writer.reset(); // finishes the header and closes the temporary file
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (showProgress)
+        std::cerr << "\r" << std::string(60, ' ') << "\r" << std::flush;
+
+    if (plotOut != nullptr)
+    {
+        const auto preset = processor.bank.current();
+        const auto title = (o.demo ? juce::String("Demo groove") : inFile.getFileName()) + "  ->  " + outFile.getFileName();
+        juce::String subtitle = preset >= 0 ? "Preset " + render::presetName(processor.bank, preset) : juce::String("No preset");
+        for (const auto& s : o.sets)
+            subtitle << ", " << s;
+        subtitle << "; " << juce::String(o.bpm, 1) << " bpm, " << (o.playing ? "playing" : "stopped");
+        juce::PNGImageFormat png;
+        if (! png.writeImageToStream(plot.draw(title, subtitle), *plotOut->stream))
+            throw Problem { "could not write the plot " + resolve(o.plot).getFullPathName() };
+    }
+    audioOut->commit("output");
+    if (plotOut != nullptr)
+        plotOut->commit("plot");
+    if (stateOut != nullptr)
+        stateOut->commit("state");
+
+    if (nonFinite > 0)
+        std::cerr << "warning: the input holds " << nonFinite << " samples that are not finite numbers; they were rendered as silence\n";
+    if (o.bits == 24 && outPeak > 1.0f)
+        std::cerr << "warning: the output peaks at +" << juce::String(peakDb(outPeak), 1)
+                  << " dBFS and clips in 24-bit; lower the output level or use --bits 32\n";
+    if (! o.quiet)
+    {
+        const double audio = (double) total / rate;
+        std::cout << outFile.getFileName() << ": " << juce::String(audio, 2) << " s at " << juce::String(rate, 0) << " Hz, "
+                  << (inChannels == 1 ? "mono" : "stereo") << " in, stereo out; peak in " << dbText(inPeak) << ", out "
+                  << dbText(outPeak) << "; " << speedText(audio / juce::jmax(seconds, 1e-9)) << " real time\n";
+    }
+    return 0;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    if (argc < 2)
+    std::signal(SIGINT, [](int) { interrupted.store(true); });
+    std::signal(SIGTERM, [](int) { interrupted.store(true); });
+    try
     {
-        std::cerr << "usage: gyrel_render OUT [--seconds S] [--rate R] [--block B] [--mono] [--preset N] [id=value ...]\n";
-        return 2;
+        return run(parse(argc, argv));
     }
-
-    const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
-    double seconds = 8.0, rate = 48000.0;
-    int block = 512, preset = -1;
-    bool mono = false;
-    juce::StringPairArray settings;
-    for (int i = 2; i < argc; ++i)
+    catch (const Problem& p)
     {
-        const juce::String a(argv[i]);
-        auto next = [&] { return i + 1 < argc ? juce::String(argv[++i]) : juce::String(); };
-        if (a == "--seconds")
-            seconds = next().getDoubleValue();
-        else if (a == "--rate")
-            rate = next().getDoubleValue();
-        else if (a == "--block")
-            block = next().getIntValue();
-        else if (a == "--preset")
-            preset = next().getIntValue();
-        else if (a == "--mono")
-            mono = true;
-        else if (a.contains("="))
-            settings.set(a.upToFirstOccurrenceOf("=", false, false), a.fromFirstOccurrenceOf("=", false, false));
-        else
-        {
-            std::cerr << "unknown argument: " << a << "\n";
-            return 2;
-        }
+        std::cerr << "gyrel-render: " << p.message << "\n";
+        return p.status;
     }
-    if (seconds <= 0.0 || rate < 8000.0 || block < 1)
-    {
-        std::cerr << "bad --seconds, --rate or --block\n";
-        return 2;
-    }
-
-    GyrelProcessor processor;
-    if (mono && ! processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
-        return 1;
-    const int total = (int) (seconds * rate);
-    const int inChannels = processor.getTotalNumInputChannels();
-    const auto input = demoSignal(inChannels, total, rate);
-    juce::AudioBuffer<float> output(2, total);
-    juce::AudioBuffer<float> io(2, block);
-    juce::MidiBuffer midi;
-
-    processor.prepareToPlay(rate, block);
-    if (preset >= 0)
-        processor.setCurrentProgram(preset);
-    for (const auto& id : settings.getAllKeys())
-    {
-        auto* p = processor.apvts.getParameter(id);
-        if (p == nullptr)
-        {
-            std::cerr << "no parameter " << id << "\n";
-            return 2;
-        }
-        const auto value = settings[id];
-        p->setValueNotifyingHost(value.startsWith("@") ? value.substring(1).getFloatValue()
-                                                        : p->convertTo0to1(value.getFloatValue()));
-    }
-
-    for (int start = 0; start < total; start += block)
-    {
-        const int n = std::min(block, total - start);
-        io.setSize(2, n, false, false, true);
-        io.clear();
-        for (int ch = 0; ch < inChannels; ++ch)
-            io.copyFrom(ch, 0, input, ch, start, n);
-        processor.processBlock(io, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom(ch, start, io, ch, 0, n);
-    }
-    processor.releaseResources();
-
-    const bool ok = outFile.hasFileExtension("wav")
-                        ? writeWav(outFile, output, rate)
-                        : writeRaw(outFile.withFileExtension(outFile.getFileExtension() + ".in"), input)
-                              && writeRaw(outFile.withFileExtension(outFile.getFileExtension() + ".out"), output);
-    if (! ok)
-    {
-        std::cerr << "could not write " << outFile.getFullPathName() << "\n";
-        return 1;
-    }
-    return 0;
 }

@@ -1,0 +1,139 @@
+#include "editor/PannerControls.h"
+
+#include "processor/GyrelProcessor.h"
+#include "ui/Palette.h"
+
+namespace
+{
+// Choice indices of "mode" and "trigger".
+constexpr int kSync = 0, kFree = 1, kInput = 2, kManual = 3;
+constexpr int kTriggerOff = 0, kTriggerAB = 2;
+
+juce::RangedAudioParameter& param(GyrelProcessor& p, int index, const char* name)
+{
+    auto* found = p.apvts.getParameter(ids::p(index, name));
+    jassert(found != nullptr);
+    return *found;
+}
+
+// JUCE ignores an unchanged enablement or alpha, so a steady state causes no repaint.
+void setLive(juce::Component& c, bool enabled, bool dimmed)
+{
+    c.setEnabled(enabled);
+    c.setAlpha(dimmed ? 0.35f : 1.0f);
+}
+} // namespace
+
+PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
+    : processor(p)
+    , index(i)
+    , mode(param(p, i, "mode"), { "SYNC", "FREE", "INPUT", "MANUAL" }, colour)
+    , path(param(p, i, "path"), { "SWING", "GYREL", "FIG 8", "DRIFT" }, colour)
+    , shape(param(p, i, "shape"), { "SMOOTH", "TRI", "RAMP", "SQUARE" }, colour)
+    , trigger(param(p, i, "trigger"), { "OFF", "RESTART", "A/B", "SPEED", "DEPTH" }, kTrig)
+    , reverseAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+          p.apvts, ids::p(i, "reverse"), reverse))
+    , rate(p.apvts, ids::p(i, "rate"), "Rate", colour, false)
+    , div(p.apvts, ids::p(i, "div"), "Rate", colour, false)
+    , offset(p.apvts, ids::p(i, "offset"), "Offset", colour, false)
+    , width(p.apvts, ids::p(i, "width"), "Width", colour, false)
+    , depth(p.apvts, ids::p(i, "depth"), "Depth", colour, false)
+    , center(p.apvts, ids::p(i, "center"), "Position", colour, true)
+    , frontBack(p.apvts, ids::p(i, "front_back"), "Front/Back", colour, true)
+    , distance(p.apvts, ids::p(i, "distance"), "Distance", colour, false)
+    , predelay(p.apvts, ids::p(i, "predelay"), "Pre-Delay", colour, false)
+    , modDelay(p.apvts, ids::p(i, "mod_delay"), "Mod Delay", colour, false)
+    , sens(p.apvts, ids::p(i, "sens"), "Sensitivity", kTrig, false)
+    , trigHp(p.apvts, ids::p(i, "trig_hp"), "Listen Above", kTrig, false)
+{
+    reverse.setColour(juce::ToggleButton::tickColourId, colour);
+
+    mode.setTooltip("SYNC: locked to the song tempo.  FREE: its own speed.  INPUT: moves with how loud you play.  "
+                    "MANUAL: stays where you put it");
+    path.setTooltip("SWING: left-right through the front.  GYREL: all the way round you.  FIG 8: a figure eight.  "
+                    "DRIFT: wanders smoothly at random");
+    shape.setTooltip("How it travels: SMOOTH glides, TRI moves at an even speed, RAMP sweeps one way and returns, "
+                     "SQUARE jumps between sides");
+    reverse.setTooltip("Travel the path the other way round");
+    rate.slider.setTooltip("Speed of one trip round the path");
+    div.slider.setTooltip("Length of one trip round the path, locked to the song");
+    offset.slider.setTooltip("Where on the path it starts. 180 on the second panner puts it opposite the first");
+    width.slider.setTooltip("How far left and right it travels");
+    depth.slider.setTooltip("How far in front of and behind you it travels");
+    center.slider.setTooltip("Where it sits left to right (the centre of its path). You can also drag in the sphere");
+    frontBack.slider.setTooltip(
+        "Where it sits front to back (the centre of its path). Behind sounds darker and softer");
+    distance.slider.setTooltip("Pushes the sound further away: quieter, darker, with a hint of room");
+    predelay.slider.setTooltip("Delays the moving sound, separating it from the original");
+    modDelay.slider.setTooltip("Doppler: a small pitch bend as it moves towards and away from you");
+    trigger.setTooltip("What your playing does: RESTART starts the path again on each hit, A/B jumps to the other "
+                       "end on each hit, SPEED speeds it up when you play hard, DEPTH widens the motion on hits");
+    sens.slider.setTooltip("How easily hits are detected");
+    trigHp.slider.setTooltip(
+        "Only listen for hits above this frequency (raise it to trigger from hi-hats or snare, not the kick)");
+}
+
+std::vector<juce::Component*> PannerControls::all()
+{
+    return { &mode,  &path,   &shape,     &reverse,  &rate,     &div,      &offset,  &width, &depth,
+             &center, &frontBack, &distance, &predelay, &modDelay, &trigger, &sens, &trigHp };
+}
+
+void PannerControls::layoutMotion(juce::Rectangle<int> area)
+{
+    const int k1 = area.getWidth() / 4;
+    const int k2 = area.getWidth() / 5;
+    auto r = area;
+
+    mode.setBounds(r.removeFromTop(30));
+    r.removeFromTop(8);
+    path.setBounds(r.removeFromTop(30));
+    r.removeFromTop(8);
+    auto row = r.removeFromTop(30);
+    reverse.setBounds(row.removeFromRight(120));
+    row.removeFromRight(10);
+    shape.setBounds(row);
+    r.removeFromTop(12);
+
+    auto top = r.removeFromTop(r.getHeight() / 2);
+    const auto rateSlot = top.removeFromLeft(k1);
+    rate.setBounds(rateSlot);
+    div.setBounds(rateSlot);
+    offset.setBounds(top.removeFromLeft(k1));
+    width.setBounds(top.removeFromLeft(k1));
+    depth.setBounds(top);
+
+    center.setBounds(r.removeFromLeft(k2));
+    frontBack.setBounds(r.removeFromLeft(k2));
+    distance.setBounds(r.removeFromLeft(k2));
+    predelay.setBounds(r.removeFromLeft(k2));
+    modDelay.setBounds(r);
+}
+
+void PannerControls::update(bool linked)
+{
+    if (!mode.isVisible())
+        return;
+
+    const int m = mode.selected;
+    const int t = trigger.selected;
+    const bool moving = m == kSync || m == kFree;
+    const bool placed = m != kManual;
+    const bool rateLive = moving || t == kTriggerAB;
+    const bool listening = (moving && t != kTriggerOff) || m == kInput;
+
+    rate.setVisible(m != kSync);
+    div.setVisible(m == kSync);
+
+    setLive(mode, !linked, linked);
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*> { &path, &shape, &reverse, &offset, &width, &depth })
+        setLive(*c, placed && !linked, !placed || linked);
+    for (juce::Component* c : { &rate, &div })
+        setLive(*c, rateLive && !linked, !rateLive || linked);
+    for (juce::Component* c : { &center, &frontBack, &distance, &predelay, &modDelay })
+        setLive(*c, !linked, linked);
+    setLive(trigger, moving && !linked, !moving || linked);
+    for (juce::Component* c : { &sens, &trigHp })
+        setLive(*c, listening && !linked, !listening || linked);
+}

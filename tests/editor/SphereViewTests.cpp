@@ -1,0 +1,391 @@
+// The sphere view: placing a panner by dragging, trails, hit flashes, the text panel, and a
+// marker that sits where the processed sound is.
+#include "editor/SphereView.h"
+#include "ui/Palette.h"
+#include "ui/Skin.h"
+#include "ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float kSinTilt = 0.531186f;
+
+struct Sphere : testing::Test
+{
+    void SetUp() override
+    {
+        ui::installEditorSkin();
+        view.selectedPanner = [this] { return selected; };
+        view.setSize (800, 356);
+        render(); // the geometry comes from the last paint
+    }
+
+    juce::Image render() { return uitest::renderComponent (view); }
+
+    void set (const juce::String& id, float value)
+    {
+        auto* p = proc.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+    float raw (const juce::String& id) { return proc.apvts.getRawParameterValue (id)->load(); }
+
+    void press (juce::Point<float> at)
+    {
+        view.mouseDown (uitest::mouseAt (view, at.x, at.y));
+        view.mouseUp (uitest::mouseAt (view, at.x, at.y));
+    }
+
+    GyrelProcessor proc;
+    SphereView view { proc };
+    int selected = 0;
+};
+} // namespace
+
+TEST_F (Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
+{
+    const auto c = view.centre;
+    const float R = view.radius;
+    ASSERT_GT (R, 100.0f);
+
+    struct Case
+    {
+        float dx, dy; // in units of R across and R x sin(tilt) up
+        float center, frontBack;
+    };
+    const Case cases[] {
+        { 0.0f, 0.0f, 0.0f, 0.0f },      { 1.0f, 0.0f, 100.0f, 0.0f },  { 1.5f, 0.0f, 100.0f, 0.0f },
+        { -1.6f, 0.0f, -100.0f, 0.0f },  { 0.0f, 1.0f, 0.0f, 100.0f },  { -0.5f, 0.5f, -50.0f, 50.0f },
+        { 0.25f, -1.3f, 25.0f, -100.0f },
+    };
+    uitest::ParameterSpy centre (*proc.apvts.getParameter ("p1_center"));
+    uitest::ParameterSpy frontBack (*proc.apvts.getParameter ("p1_front_back"));
+    int presses = 0;
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.dx) + ", " + juce::String (k.dy));
+        set ("p1_center", 37.0f);
+        set ("p1_front_back", -37.0f);
+        press ({ c.x + k.dx * R, c.y - k.dy * kSinTilt * R });
+        ++presses;
+        EXPECT_NEAR (raw ("p1_center"), k.center, 0.051f);
+        EXPECT_NEAR (raw ("p1_front_back"), k.frontBack, 0.051f);
+        EXPECT_EQ (centre.begins, presses);
+        EXPECT_EQ (centre.ends, presses);
+        EXPECT_EQ (frontBack.begins, presses);
+        EXPECT_EQ (frontBack.ends, presses);
+    }
+    EXPECT_FALSE (view.dragging);
+    EXPECT_EQ (raw ("p2_center"), 0.0f);
+}
+
+TEST_F (Sphere, ADragIsOneGestureOnThePannerItStartedOn)
+{
+    selected = 1;
+    const auto c = view.centre;
+    const float R = view.radius;
+    uitest::ParameterSpy spy (*proc.apvts.getParameter ("p2_center"));
+
+    view.mouseDown (uitest::mouseAt (view, c.x, c.y));
+    view.mouseDrag (uitest::mouseAt (view, c.x + 0.4f * R, c.y));
+    EXPECT_NEAR (raw ("p2_center"), 40.0f, 0.051f);
+    view.mouseDrag (uitest::mouseAt (view, c.x + 3.0f * R, c.y + 3.0f * R)); // far outside the view
+    EXPECT_EQ (raw ("p2_center"), 100.0f);
+    EXPECT_EQ (raw ("p2_front_back"), -100.0f);
+    selected = 0; // a change of tab mid-drag keeps the drag on the panner it started on
+    view.mouseDrag (uitest::mouseAt (view, c.x - 0.2f * R, c.y));
+    EXPECT_NEAR (raw ("p2_center"), -20.0f, 0.051f);
+    view.mouseUp (uitest::mouseAt (view, c.x + 3.0f * R, c.y));
+
+    EXPECT_EQ (spy.begins, 1);
+    EXPECT_EQ (spy.ends, 1);
+    EXPECT_EQ (raw ("p1_center"), 0.0f);
+
+    // A view closed mid-drag still ends its gesture.
+    {
+        SphereView other (proc);
+        other.selectedPanner = [] { return 1; };
+        other.setSize (800, 356);
+        uitest::renderComponent (other);
+        other.mouseDown (uitest::mouseAt (other, c.x, c.y));
+        EXPECT_EQ (spy.begins, 2);
+    }
+    EXPECT_EQ (spy.ends, 2);
+}
+
+TEST_F (Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
+{
+    // The sphere area is the left 66 % of the view inside a 10 px margin: x 10 .. 524.8, y 10 .. 346.
+    const juce::Point<float> outside[] { { 700.0f, 150.0f }, { 525.0f, 150.0f }, { 9.5f, 150.0f },
+                                         { 200.0f, 5.0f },   { 200.0f, 346.0f } };
+    uitest::ParameterSpy spy (*proc.apvts.getParameter ("p1_center"));
+    for (const auto& q : outside)
+    {
+        SCOPED_TRACE (q.toString());
+        view.mouseDown (uitest::mouseAt (view, q.x, q.y));
+        EXPECT_FALSE (view.dragging);
+        view.mouseDrag (uitest::mouseAt (view, view.centre.x + 50.0f, view.centre.y));
+        view.mouseUp (uitest::mouseAt (view, q.x, q.y));
+    }
+    EXPECT_EQ (spy.begins + spy.ends + spy.changes, 0);
+
+    // Just inside the corner counts.
+    press ({ 10.0f, 10.0f });
+    EXPECT_EQ (spy.begins, 1);
+    EXPECT_EQ (raw ("p1_center"), -100.0f);
+}
+
+TEST_F (Sphere, ALinkedPanner2CannotBePlaced)
+{
+    selected = 1;
+    const auto target = view.centre + juce::Point<float> (0.5f * view.radius, 0.0f);
+    uitest::ParameterSpy spy (*proc.apvts.getParameter ("p2_center"));
+
+    set ("link", 1.0f);
+    press (target);
+    EXPECT_EQ (raw ("p2_center"), 0.0f);
+    EXPECT_EQ (raw ("p1_center"), 0.0f);
+    EXPECT_EQ (spy.begins + spy.ends + spy.changes, 0);
+
+    set ("link", 0.0f);
+    press (target);
+    EXPECT_NEAR (raw ("p2_center"), 50.0f, 0.051f);
+}
+
+TEST_F (Sphere, TrailsKeepTheNewest48Points)
+{
+    for (int k = 0; k < 100; ++k)
+    {
+        view.tick (0, 0.01f * (float) k, -0.5f, 0);
+        ASSERT_LE (view.trails[0].size(), 48u);
+    }
+    ASSERT_EQ (view.trails[0].size(), 48u);
+    EXPECT_FLOAT_EQ (view.trails[0].front().x, 0.52f);
+    EXPECT_FLOAT_EQ (view.trails[0].back().x, 0.99f);
+    EXPECT_TRUE (view.trails[1].empty());
+
+    view.tick (2, 0.0f, 0.0f, 0); // no such panner
+    EXPECT_TRUE (view.trails[1].empty());
+}
+
+TEST_F (Sphere, AHitFlashIsDrawnOn18FurtherTicksAndNotThe19th)
+{
+    // Differences between a paint with the flash and one without show whether the ring is drawn.
+    auto ringDrawn = [this] {
+        const auto with = render();
+        const float kept = view.flash[0];
+        view.flash[0] = 0.0f;
+        const auto without = render();
+        view.flash[0] = kept;
+        for (int y = 0; y < with.getHeight(); ++y)
+            for (int x = 0; x < with.getWidth(); ++x)
+                if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    view.tick (0, 0.3f, 0.2f, 5); // first look at the count: no flash
+    EXPECT_FALSE (ringDrawn());
+    view.tick (0, 0.3f, 0.2f, 6);
+    EXPECT_FLOAT_EQ (view.flash[0], 0.86f);
+    EXPECT_TRUE (ringDrawn());
+    for (int k = 1; k <= 18; ++k)
+    {
+        view.tick (0, 0.3f, 0.2f, 6);
+        EXPECT_TRUE (ringDrawn()) << "further tick " << k;
+    }
+    view.tick (0, 0.3f, 0.2f, 6);
+    EXPECT_FALSE (ringDrawn()) << "further tick 19";
+
+    // Panner 1 off: no marker, so no ring either.
+    view.tick (0, 0.3f, 0.2f, 7);
+    set ("level_p1", -60.0f);
+    EXPECT_FALSE (ringDrawn());
+}
+
+TEST_F (Sphere, TheTextPanelSaysWhatEachPannerDoes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> settings;
+        int panner;
+        const char* first;
+        const char* second;
+    };
+    const std::vector<Case> cases {
+        { "free, slow", { { "p1_mode", 1 }, { "p1_rate", 0.25f } }, 0, "SWING, FREE", "0.25 Hz" },
+        { "free, fast", { { "p1_mode", 1 }, { "p1_rate", 2.0f }, { "p1_path", 2 } }, 0, "FIGURE 8, FREE", "2.0 Hz" },
+        { "sync", { { "p1_mode", 0 }, { "p1_div", 5 }, { "p1_path", 1 } }, 0, "GYREL, SYNC", "1/4 per cycle" },
+        { "sync, triplet", { { "p1_div", 1 }, { "p1_path", 3 } }, 0, "DRIFT, SYNC", "1/8T per cycle" },
+        { "input", { { "p1_mode", 2 } }, 0, "SWING, INPUT", "louder = towards B" },
+        { "manual", { { "p1_mode", 3 } }, 0, "MANUAL, standing still", "" },
+        { "panner 1 off", { { "level_p1", -60.0f } }, 0, "Off (turn up in the mixer)", "" },
+        { "panner 2 off by default", {}, 1, "Off (turn up in the mixer)", "" },
+        { "panner 2 on", { { "level_p2", -6.0f }, { "p2_mode", 0 }, { "p2_div", 11 } }, 1, "GYREL, SYNC", "8 bars per cycle" },
+        { "panner 2 linked shows Panner 1's motion",
+          { { "level_p2", -6.0f }, { "link", 1 }, { "p1_mode", 1 }, { "p2_mode", 3 } },
+          1,
+          "SWING, FREE",
+          "LINKED: mirrors Panner 1" },
+        { "linked but off", { { "link", 1 } }, 1, "Off (turn up in the mixer)", "" },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        for (auto* param : proc.getParameters())
+            param->setValueNotifyingHost (param->getDefaultValue());
+        for (const auto& [id, v] : k.settings)
+            set (id, v);
+        const auto lines = view.describe (k.panner);
+        EXPECT_EQ (lines.first, k.first);
+        EXPECT_EQ (lines.second, k.second);
+    }
+}
+
+TEST_F (Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
+{
+    // The unmoving layers are kept between paints; they must follow the size and the scale.
+    auto paintAt = [] (SphereView& v, float scale) {
+        return uitest::render (juce::roundToInt ((float) v.getWidth() * scale), juce::roundToInt ((float) v.getHeight() * scale),
+                               juce::Colours::black, [&] (juce::Graphics& g) {
+                                   g.addTransform (juce::AffineTransform::scale (scale));
+                                   v.paintEntireComponent (g, false);
+                               });
+    };
+    struct Case
+    {
+        int w, h;
+        float scale;
+    };
+    for (const auto& k : { Case { 600, 300, 1.0f }, Case { 600, 300, 2.0f }, Case { 800, 356, 1.5f } })
+    {
+        SCOPED_TRACE (juce::String (k.w) + " x " + juce::String (k.h) + " @ " + juce::String (k.scale));
+        view.setSize (k.w, k.h);
+        const auto reused = paintAt (view, k.scale);
+        SphereView fresh (proc);
+        fresh.setSize (k.w, k.h);
+        const auto expected = paintAt (fresh, k.scale);
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += reused.getPixelAt (x, y) != expected.getPixelAt (x, y);
+        EXPECT_EQ (differing, 0);
+    }
+}
+
+TEST_F (Sphere, PathPreviewsRunFromAToBAndMirrorWhenLinked)
+{
+    auto preview = [this] (int panner) { return view.pathPreview (panner, proc.currentParams (120.0)); };
+    auto near = [this] (juce::Point<float> drawn, juce::Point<float> plane) {
+        return drawn.getDistanceFrom (view.toScreen (plane)) < 0.01f;
+    };
+
+    // SWING at full width: a quarter cycle before the offset is hard left, a quarter after hard right.
+    set ("p1_mode", 1.0f);
+    set ("p1_width", 100.0f);
+    set ("p1_trigger", 2.0f);
+    for (const bool reverse : { false, true })
+    {
+        SCOPED_TRACE (reverse ? "reversed" : "forward");
+        set ("p1_reverse", reverse ? 1.0f : 0.0f);
+        const auto points = preview (0);
+        ASSERT_EQ (points.size(), 201u);
+        const float a = reverse ? 1.0f : -1.0f;
+        EXPECT_TRUE (near (points.front(), { a, 0.0f }));
+        EXPECT_TRUE (near (points.back(), { -a, 0.0f }));
+    }
+
+    // Linked, Panner 2 runs Panner 1's path reflected through Panner 1's centre (0.3, -0.2):
+    // at phase 0 SWING sits half its depth in front, (0.3, -0.35), and the mirror behind.
+    set ("p1_trigger", 0.0f);
+    set ("p1_reverse", 0.0f);
+    set ("p1_width", 40.0f);
+    set ("p1_depth", 30.0f);
+    set ("p1_center", 30.0f);
+    set ("p1_front_back", -20.0f);
+    set ("p2_path", 2.0f);
+    set ("link", 1.0f);
+    EXPECT_TRUE (near (preview (0).front(), { 0.3f, -0.35f }));
+    EXPECT_TRUE (near (preview (1).front(), { 0.3f, -0.05f }));
+    EXPECT_EQ (preview (1).size(), 201u);
+
+    set ("p1_mode", 3.0f);
+    EXPECT_TRUE (preview (0).empty());
+    EXPECT_TRUE (preview (1).empty());
+}
+
+TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
+{
+    // Panner 1 swings left and right once a second; Panner 2 and the direct signal are off.
+    set ("p1_mode", 1.0f);
+    set ("p1_rate", 1.0f);
+    set ("p1_width", 100.0f);
+    selected = 1; // Panner 1's path then draws in a paler tint than its marker
+    constexpr int block = 480;
+    proc.prepareToPlay (48000.0, block);
+
+    // Centre of the marker's opaque core, found by its colour in the picture.
+    auto drawnMarker = [this] {
+        view.tick (0, proc.posX[0].load(), proc.posY[0].load(), proc.hits[0].load());
+        const auto img = render();
+        const auto want = kP[0];
+        double sx = 0.0, sy = 0.0;
+        int n = 0;
+        for (int y = 0; y < img.getHeight(); ++y)
+            for (int x = 0; x < 525; ++x) // the sphere, not the text panel
+            {
+                const auto p = img.getPixelAt (x, y);
+                if (std::abs (p.getRed() - want.getRed()) < 20 && std::abs (p.getGreen() - want.getGreen()) < 20
+                    && std::abs (p.getBlue() - want.getBlue()) < 20)
+                {
+                    sx += x + 0.5;
+                    sy += y + 0.5;
+                    ++n;
+                }
+            }
+        EXPECT_GT (n, 100);
+        return juce::Point<float> ((float) (sx / juce::jmax (n, 1)), (float) (sy / juce::jmax (n, 1)));
+    };
+
+    juce::AudioBuffer<float> io (2, block);
+    juce::MidiBuffer midi;
+    struct Moment
+    {
+        float balanceDb; // right over left, over the block's last quarter
+        juce::Point<float> marker;
+    };
+    std::vector<Moment> moments;
+    for (int b = 0, t = 0; b < 300 && moments.size() < 2; ++b)
+    {
+        for (int i = 0; i < block; ++i, ++t)
+            for (int ch = 0; ch < 2; ++ch)
+                io.setSample (ch, i, 0.25f * std::sin (0.0575f * (float) t));
+        proc.processBlock (io, midi);
+
+        // Take one moment well to the left, then one well to the right.
+        const float x = proc.posX[0].load();
+        if ((moments.empty() && x < -0.7f) || (moments.size() == 1 && x > 0.7f))
+        {
+            const float left = io.getRMSLevel (0, block * 3 / 4, block / 4);
+            const float right = io.getRMSLevel (1, block * 3 / 4, block / 4);
+            const auto marker = drawnMarker();
+            EXPECT_LT (marker.getDistanceFrom (view.toScreen ({ x, proc.posY[0].load() })), 2.0f);
+            moments.push_back ({ juce::Decibels::gainToDecibels (right / left), marker });
+        }
+    }
+    ASSERT_EQ (moments.size(), 2u);
+
+    for (const auto& m : moments)
+    {
+        SCOPED_TRACE (m.balanceDb);
+        EXPECT_GT (std::abs (m.balanceDb), 3.0f);
+        // The louder channel's side of the sphere.
+        EXPECT_EQ (m.balanceDb > 0.0f, m.marker.x > view.centre.x);
+    }
+    // From left to right, in sound and in picture.
+    EXPECT_GT (moments[1].balanceDb, moments[0].balanceDb);
+    EXPECT_GT (moments[1].marker.x, moments[0].marker.x + 0.5f * view.radius);
+}

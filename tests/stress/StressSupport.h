@@ -1,0 +1,45 @@
+#pragma once
+
+#include "processor/GyrelProcessor.h"
+
+#include <cmath>
+#include <vector>
+
+namespace stress
+{
+inline void fillNoise(juce::AudioBuffer<float>& io, juce::Random& random, float level)
+{
+    for (int ch = 0; ch < io.getNumChannels(); ++ch)
+        for (int i = 0; i < io.getNumSamples(); ++i)
+            io.setSample(ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+}
+
+inline bool allFinite(const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (! std::isfinite(b.getSample(ch, i)))
+                return false;
+    return true;
+}
+
+inline std::vector<float> allValues(GyrelProcessor& p)
+{
+    std::vector<float> out;
+    for (auto* base : p.getParameters())
+        out.push_back(base->getValue());
+    return out;
+}
+
+inline juce::MemoryBlock saved(GyrelProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return block;
+}
+
+inline void restore(GyrelProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation(block.getData(), (int) block.getSize());
+}
+} // namespace stress

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace presets
+{
+class Bank;
+}
+
+// Turning what a user types on the command line into parameter values and presets.
+namespace render
+{
+// A value for one parameter, in its own units. When `error` is set, nothing may be applied;
+// `warning` says what was changed on the way (a value limited to the range).
+struct ParsedValue
+{
+    float value = 0.0f;
+    juce::String error;
+    juce::String warning;
+};
+
+// Accepts a number in the parameter's units (optionally followed by its unit, "35 ms",
+// "1.5 kHz"), a choice name ("Gyrel", "1 bar"), "On"/"Off" for switches, or any text the
+// parameter itself shows for a value ("L 35", "Off", "Comp 40").
+ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& text);
+
+// Up to three candidates closest to `wanted`, for "did you mean" hints.
+juce::StringArray closest(const juce::String& wanted, const juce::StringArray& candidates);
+
+// "Category: Name" of a factory preset.
+juce::String presetName(const presets::Bank& bank, int index);
+
+// A preset by index, "Category: Name" or name, ignoring case; -1 and `error` when there is none.
+int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error);
+
+// The parameter's range and value texts, one line per parameter, for --list-params.
+juce::String describe(const juce::RangedAudioParameter& p);
+} // namespace render
