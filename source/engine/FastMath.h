@@ -61,8 +61,8 @@ inline float cosPi(float x) noexcept
 // step is exact; only the folded argument (|a| <= 0.5) is rounded to float. Max error 2.5e-7.
 inline float sinTurn(double v) noexcept
 {
-    const double t = v - floorSmall(v);    // [0, 1)
-    const double h = 2.0 * t - 1.0;         // sin(2 pi t) = -sin(pi h), h in [-1, 1)
+    const double t = v - floorSmall(v);                             // [0, 1)
+    const double h = 2.0 * t - 1.0;                                 // sin(2 pi t) = -sin(pi h), h in [-1, 1)
     const double a = h > 0.5 ? 1.0 - h : (h < -0.5 ? -1.0 - h : h); // sin(pi h) = sin(pi (+-1 - h))
     return -sinPi(static_cast<float>(a));
 }
@@ -142,7 +142,7 @@ inline float tanhFloat(float x) noexcept
 {
     const float ax = x < 0.0f ? -x : x;
     const float z = x * x;
-    float p = -1.45583438e-3f; // -929569/638512875
+    float p = -1.45583438e-3f;  // -929569/638512875
     p = p * z + 3.59212803e-3f; // 21844/6081075
     p = p * z - 8.86323552e-3f; // -1382/155925
     p = p * z + 2.18694885e-2f; // 62/2835

@@ -43,7 +43,7 @@ std::vector<double> sweep(double lo, double hi, int steps, const std::vector<dou
     for (int i = 0; i <= steps; ++i)
         v.push_back(lo + (hi - lo) * i / steps);
     for (const double p : points)
-        for (const double d : { -1e-12, 0.0, 1e-12 })
+        for (const double d : {-1e-12, 0.0, 1e-12})
             v.push_back(p + d);
     return v;
 }
@@ -62,54 +62,58 @@ std::vector<Case> cases()
 {
     const auto mag = [](float v) { return static_cast<double>(v); };
     std::vector<double> positive, any, envelopes;
-    for (const float v : floatsIn(1e-9f, 3.4e38f, 4099, { 1.0f, 0.70710677f, 0.70710683f, 1.4142135f, 2.0f }))
+    for (const float v : floatsIn(1e-9f, 3.4e38f, 4099, {1.0f, 0.70710677f, 0.70710683f, 1.4142135f, 2.0f}))
         positive.push_back(mag(v));
-    for (const float v : floatsIn(1e-8f, 40.0f, 1031, { 0.0f, 0.5f, 0.49999997f, 9.0f, 1e30f }))
+    for (const float v : floatsIn(1e-8f, 40.0f, 1031, {0.0f, 0.5f, 0.49999997f, 9.0f, 1e30f}))
         any.push_back(mag(v)), any.push_back(-mag(v));
-    for (const float v : floatsIn(1e-3f, 100.0f, 2053, { 87.0f, 88.0f }))
+    for (const float v : floatsIn(1e-3f, 100.0f, 2053, {87.0f, 88.0f}))
         envelopes.push_back(mag(v)), envelopes.push_back(-mag(v));
 
     return {
-        { "sinPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::sinPi(static_cast<float>(x)); },
-          [](double x) { return std::sin(kPi * static_cast<float>(x)); }, 2.5e-7 },
-        { "cosPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::cosPi(static_cast<float>(x)); },
-          [](double x) { return std::cos(kPi * static_cast<float>(x)); }, 2.5e-7 },
+        {"sinPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::sinPi(static_cast<float>(x)); },
+         [](double x) { return std::sin(kPi * static_cast<float>(x)); }, 2.5e-7},
+        {"cosPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::cosPi(static_cast<float>(x)); },
+         [](double x) { return std::cos(kPi * static_cast<float>(x)); }, 2.5e-7},
         // Phases as the motion forms them: negative, far into a song, both sides of each fold.
-        { "sinTurn", sweep(-3.0, 3.0, 600000, { 0.0, 0.25, 0.5, 0.75, 1.0, -0.25 }), fm::sinTurn,
-          [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7 },
-        { "sinTurn far", sweep(3.0e5, 3.0e5 + 2.0, 20000), fm::sinTurn,
-          [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7 },
-        { "halfCosineEase", sweep(0.0, 1.0, 200000), [](double u) { return fm::halfCosineEase(u); },
-          [](double u) { return 0.5L - 0.5L * std::cos(kPi * u); }, 1.5e-7 },
+        {"sinTurn", sweep(-3.0, 3.0, 600000, {0.0, 0.25, 0.5, 0.75, 1.0, -0.25}), fm::sinTurn,
+         [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
+        {"sinTurn far", sweep(3.0e5, 3.0e5 + 2.0, 20000), fm::sinTurn,
+         [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
+        {"halfCosineEase", sweep(0.0, 1.0, 200000), [](double u) { return fm::halfCosineEase(u); },
+         [](double u) { return 0.5L - 0.5L * std::cos(kPi * u); }, 1.5e-7},
         // Pan positions beyond the ends (position plus a stereo spread) hold the end's gains.
-        { "panGains left", sweep(-1.5, 1.5, 300000, { -1.0, 1.0 }),
-          [](double a) {
-              float l, r;
-              fm::panGains(static_cast<float>(a), l, r);
-              return l;
-          },
-          [](double a) {
-              const Exact c = std::clamp(static_cast<Exact>(static_cast<float>(a)), Exact(-1), Exact(1));
-              return std::sqrt(Exact(2)) * std::cos((c * 0.9L + 1) * kPi / 4);
-          },
-          2.5e-7 },
-        { "panGains right", sweep(-1.5, 1.5, 300000, { -1.0, 1.0 }),
-          [](double a) {
-              float l, r;
-              fm::panGains(static_cast<float>(a), l, r);
-              return r;
-          },
-          [](double a) {
-              const Exact c = std::clamp(static_cast<Exact>(static_cast<float>(a)), Exact(-1), Exact(1));
-              return std::sqrt(Exact(2)) * std::sin((c * 0.9L + 1) * kPi / 4);
-          },
-          2.5e-7 },
-        { "expFloat", envelopes, [](double x) { return fm::expFloat(static_cast<float>(x)); },
-          [](double x) { return std::exp(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true },
-        { "log10Float", positive, [](double v) { return fm::log10Float(static_cast<float>(v)); },
-          [](double v) { return std::log10(static_cast<Exact>(v)); }, 1.5e-7 },
-        { "tanhFloat", any, [](double x) { return fm::tanhFloat(static_cast<float>(x)); },
-          [](double x) { return std::tanh(static_cast<Exact>(x)); }, 2.5e-7 },
+        {"panGains left", sweep(-1.5, 1.5, 300000, {-1.0, 1.0}),
+         [](double a)
+         {
+             float l, r;
+             fm::panGains(static_cast<float>(a), l, r);
+             return l;
+         },
+         [](double a)
+         {
+             const Exact c = std::clamp(static_cast<Exact>(static_cast<float>(a)), Exact(-1), Exact(1));
+             return std::sqrt(Exact(2)) * std::cos((c * 0.9L + 1) * kPi / 4);
+         },
+         2.5e-7},
+        {"panGains right", sweep(-1.5, 1.5, 300000, {-1.0, 1.0}),
+         [](double a)
+         {
+             float l, r;
+             fm::panGains(static_cast<float>(a), l, r);
+             return r;
+         },
+         [](double a)
+         {
+             const Exact c = std::clamp(static_cast<Exact>(static_cast<float>(a)), Exact(-1), Exact(1));
+             return std::sqrt(Exact(2)) * std::sin((c * 0.9L + 1) * kPi / 4);
+         },
+         2.5e-7},
+        {"expFloat", envelopes, [](double x) { return fm::expFloat(static_cast<float>(x)); },
+         [](double x) { return std::exp(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true},
+        {"log10Float", positive, [](double v) { return fm::log10Float(static_cast<float>(v)); },
+         [](double v) { return std::log10(static_cast<Exact>(v)); }, 1.5e-7},
+        {"tanhFloat", any, [](double x) { return fm::tanhFloat(static_cast<float>(x)); },
+         [](double x) { return std::tanh(static_cast<Exact>(x)); }, 2.5e-7},
     };
 }
 
@@ -146,7 +150,7 @@ TEST(FastMath, ExactPointsAndSymmetries)
     fm::panGains(0.0f, l, r); // the centre: both ears at unity
     EXPECT_EQ(l, 1.0f);
     EXPECT_EQ(r, 1.0f);
-    for (const float x : { 0.1f, 0.49f, 0.51f, 3.0f, 1e6f, INFINITY })
+    for (const float x : {0.1f, 0.49f, 0.51f, 3.0f, 1e6f, INFINITY})
         EXPECT_EQ(fm::tanhFloat(-x), -fm::tanhFloat(x)) << x;
     EXPECT_EQ(fm::tanhFloat(INFINITY), 1.0f);
     EXPECT_EQ(fm::expFloat(-1e30f), fm::expFloat(-87.0f)); // held at the range ends, never 0 or inf

@@ -7,7 +7,7 @@
 namespace
 {
 thread_local bool counting = false;
-std::atomic<int> allocations { 0 };
+std::atomic<int> allocations{0};
 
 void* allocate(std::size_t size)
 {
