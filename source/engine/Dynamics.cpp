@@ -38,34 +38,77 @@ inline float saturate(float v, const Curve& s) noexcept
     return (v + s.dirt * (fastmath::tanhFloat(s.k * v) * s.norm - v)) * s.trim;
 }
 
-// The sample-by-sample part of a chunk: high-pass and low-pass of both channels (each section
-// rounded to float as it leaves), the drive, and the peak envelope. In one loop, so the
-// filters' chains and the envelope's run side by side instead of one after the other.
+// A biquad section of both channels side by side (index 0 left, 1 right), in locals: the
+// same steps as Biquad::process, written over the pair so the compiler runs both channels as
+// one vector of two doubles.
+struct SectionPair
+{
+    double b0[2], b1[2], b2[2], a1[2], a2[2], z1[2], z2[2];
+
+    explicit SectionPair(const Biquad* f) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            b0[c] = f[c].b0;
+            b1[c] = f[c].b1;
+            b2[c] = f[c].b2;
+            a1[c] = f[c].a1;
+            a2[c] = f[c].a2;
+            z1[c] = f[c].z1;
+            z2[c] = f[c].z2;
+        }
+    }
+
+    void store(Biquad* f) const noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            f[c].z1 = z1[c];
+            f[c].z2 = z2[c];
+        }
+    }
+
+    // Rounded to float as it leaves, as the one-channel form is.
+    void process(float (&v)[2]) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const double x = static_cast<double>(v[c]);
+            const double h = b0[c] * x + z1[c];
+            z1[c] = b1[c] * x - a1[c] * h + z2[c];
+            z2[c] = b2[c] * x - a2[c] * h;
+            v[c] = static_cast<float>(h);
+        }
+    }
+};
+
+// The sample-by-sample part of a chunk: high-pass and low-pass of both channels, the drive,
+// and the peak envelope. In one loop, so the filters' chains and the envelope's run side by
+// side instead of one after the other.
 template <bool hpOn, bool lpOn>
 float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float* R, int len, float pre, float e, float attack,
                         float release, float* envs) noexcept
 {
+    SectionPair h(hp), l(lp);
     for (int i = 0; i < len; ++i)
     {
-        float l = L[i], r = R[i];
+        float v[2] = { L[i], R[i] };
         if (hpOn)
-        {
-            l = static_cast<float>(hp[0].process(static_cast<double>(l)));
-            r = static_cast<float>(hp[1].process(static_cast<double>(r)));
-        }
+            h.process(v);
         if (lpOn)
-        {
-            l = static_cast<float>(lp[0].process(static_cast<double>(l)));
-            r = static_cast<float>(lp[1].process(static_cast<double>(r)));
-        }
-        l *= pre;
-        r *= pre;
-        L[i] = l;
-        R[i] = r;
-        const float peak = std::max(std::fabs(l), std::fabs(r));
+            l.process(v);
+        v[0] *= pre;
+        v[1] *= pre;
+        L[i] = v[0];
+        R[i] = v[1];
+        const float peak = std::max(std::fabs(v[0]), std::fabs(v[1]));
         e = onePoleStep(e, peak, peak > e ? attack : release);
         envs[i] = e;
     }
+    if (hpOn)
+        h.store(hp);
+    if (lpOn)
+        l.store(lp);
     return e;
 }
 
