@@ -274,65 +274,11 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (numIn == 0 || n == 0)
         return;
 
-    // A host that breaks its announced block size costs an allocation here, never a wrong result.
-    if (n > dryBuffer.getNumSamples())
-    {
-        dryBuffer.setSize(2, n, false, false, true);
-        if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != n)
-            wetBuffer.setSize(2, n, false, false, true);
-        engine.resize(n);
-    }
-
-    // Dry copy, input meter and the dry gain-match sum in one pass; a mono input feeds both dry channels.
-    const int c = juce::jmin(numIn, 2);
-    double sumDry = 0.0;
-    if (buffer.hasBeenCleared())
-    {
-        dryBuffer.clear(0, 0, n);
-        dryBuffer.clear(1, 0, n);
-        inputDb.exchange(-100.0f);
-    }
-    else
-    {
-        auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
-        auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
-        // Squares summed in double stay finite for any finite float, so this sees every bad sample.
-        if (! std::isfinite(l.sumSq))
-            l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
-        if (! std::isfinite(r.sumSq))
-            r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
-        sumDry = l.sumSq + r.sumSq;
-        inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
-    }
-
-    double bpm = 120.0;
-    bool positionLock = false;
-    double ppq = 0.0;
-    if (auto* playHead = getPlayHead())
-    {
-        if (const auto position = playHead->getPosition())
-        {
-            // A tempo that is not a finite number above 0 counts as none; a position that is not
-            // finite locks nothing.
-            if (const auto hostTempo = position->getBpm(); hostTempo && std::isfinite(*hostTempo) && *hostTempo > 0.0)
-                bpm = *hostTempo;
-            if (const auto hostPpq = position->getPpqPosition();
-                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
-            {
-                positionLock = true;
-                ppq = *hostPpq;
-            }
-        }
-    }
-    hostBpm.exchange((float) bpm);
-
-    const ob::Params P = currentParams(bpm);
-
-    // While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
-    if (positionLock)
-        for (int i = 0; i < 2; ++i)
-            if (P.panner[i].mode == ob::Mode::sync)
-                engine.motion[i].phase = ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
+    growForLongBlock(n);
+    const double sumDry = copyDry(buffer, numIn, n);
+    const HostTime host = readHostTime();
+    const ob::Params P = currentParams(host.bpm);
+    lockToSongPosition(P, host);
 
     // The input now lives in dryBuffer, so with two outputs the wet signal is built in the host's
     // buffer itself and never copied; otherwise in wetBuffer.
@@ -342,10 +288,96 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     const float* dry[2] = { dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1) };
 
     // Input gain, both motions, both spatializers, the dynamics and the level sum.
-    const bool stereoIn = numIn >= 2;
-    const float reduction = engine.process(P, dry[0], stereoIn ? dry[1] : nullptr, n, wet[0], wet[1]);
+    const float reduction = engine.process(P, dry[0], numIn >= 2 ? dry[1] : nullptr, n, wet[0], wet[1]);
+    publishEngineState(P, n, reduction);
 
-    auto& e = engine;
+    const float peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
+
+    if (! direct && numOut >= 1)
+        buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
+    for (int ch = 2; ch < numOut; ++ch)
+        buffer.clear(ch, 0, n);
+
+    if (peak >= 0.0f)
+        outputDb.exchange(levelDb(peak));
+    else
+    {
+        const int outChannels = juce::jmin(numOut, 2);
+        outputDb.exchange(outChannels == 0 || buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, outChannels, n));
+    }
+}
+
+// A host that breaks its announced block size costs an allocation here, never a wrong result.
+void GyrelProcessor::growForLongBlock(int n)
+{
+    if (n <= dryBuffer.getNumSamples())
+        return;
+    dryBuffer.setSize(2, n, false, false, true);
+    if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != n)
+        wetBuffer.setSize(2, n, false, false, true);
+    engine.resize(n);
+}
+
+// Dry copy, input meter and the dry gain-match sum in one pass; a mono input feeds both dry
+// channels. Returns the dry sum of squares.
+double GyrelProcessor::copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n)
+{
+    if (buffer.hasBeenCleared())
+    {
+        dryBuffer.clear(0, 0, n);
+        dryBuffer.clear(1, 0, n);
+        inputDb.exchange(-100.0f);
+        return 0.0;
+    }
+    const int c = juce::jmin(numIn, 2);
+    auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
+    auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+    // Squares summed in double stay finite for any finite float, so this sees every bad sample.
+    if (! std::isfinite(l.sumSq))
+        l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
+    if (! std::isfinite(r.sumSq))
+        r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
+    inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
+    return l.sumSq + r.sumSq;
+}
+
+// The host's tempo (120 without one) and, while it plays, its song position; publishes the tempo.
+GyrelProcessor::HostTime GyrelProcessor::readHostTime()
+{
+    HostTime t;
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            // A tempo that is not a finite number above 0 counts as none; a position that is not
+            // finite locks nothing.
+            if (const auto hostTempo = position->getBpm(); hostTempo && std::isfinite(*hostTempo) && *hostTempo > 0.0)
+                t.bpm = *hostTempo;
+            if (const auto hostPpq = position->getPpqPosition();
+                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
+            {
+                t.positionLock = true;
+                t.ppq = *hostPpq;
+            }
+        }
+    }
+    hostBpm.exchange((float) t.bpm);
+    return t;
+}
+
+// While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
+void GyrelProcessor::lockToSongPosition(const ob::Params& P, const HostTime& host)
+{
+    if (! host.positionLock)
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (P.panner[i].mode == ob::Mode::sync)
+            engine.motion[i].phase = host.ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
+}
+
+void GyrelProcessor::publishEngineState(const ob::Params& P, int n, float reduction)
+{
+    const auto& e = engine;
     const auto last = (size_t) (n - 1);
     posX[0].exchange(e.xs1[last]);
     posY[0].exchange(e.ys1[last]);
@@ -354,11 +386,36 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     hits[0].exchange(e.motion[0].hitCount);
     hits[1].exchange(P.link ? e.motion[0].hitCount : e.motion[1].hitCount);
     dynReductionDb.exchange(P.dyn_place == ob::DynPlace::off ? 0.0f : reduction);
+}
 
+// Gain match: two-second mean-square averages that hold still while the input is silent, and
+// the correction's new target when it is on.
+void GyrelProcessor::updateGainMatch(double sumDry, double sumWet, int n, bool gainMatchOn)
+{
+    const double ed = sumDry / (2.0 * n);
+    const double ew = sumWet / (2.0 * n);
+    if (ed > 1e-7)
+    {
+        const double q = std::pow(powerCoef, (double) n);
+        dryPower = ed + (dryPower - ed) * q;
+        wetPower = ew + (wetPower - ew) * q;
+    }
+    if (gainMatchOn)
+    {
+        float target = 1.0f;
+        if (dryPower > 1e-7 && wetPower > 1e-9)
+            target = juce::jlimit(0.0630957f, 15.848933f, (float) std::sqrt(dryPower / wetPower));
+        matchGain.setTargetValue(target);
+    }
+}
+
+float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int n, bool direct, float mix,
+                                 double sumDry)
+{
     // Every target of the block is known up front except the gain match's, which needs the
     // block's sums when it is on (off, its target is 1).
     const bool gainMatchOn = raw.gainMatch->load(std::memory_order_relaxed) > 0.5f;
-    wetMix.setTargetValue(P.mix);
+    wetMix.setTargetValue(mix);
     if (! gainMatchOn)
         matchGain.setTargetValue(1.0f);
     compareMix.setTargetValue(raw.compare->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
@@ -370,6 +427,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
                   outputGain.getTargetValue() };
     const bool mixing = stage.mix != 1.0f;
 
+    // The dry/wet mix with the measurement (and, when everything rests, the whole stage).
     WetScan scan;
     bool finished = false; // final stage done and its peak in scan
     if (direct && mixSettled && stageSettled && ! gainMatchOn && ! matchGain.isSmoothing())
@@ -391,25 +449,9 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         scan = wetPass<true, false>(false, false, dry, wet, n, stage);
     }
 
-    // Gain match: two-second mean-square averages that hold still while the input is silent.
-    {
-        const double ed = sumDry / (2.0 * n);
-        const double ew = scan.sumSq / (2.0 * n);
-        if (ed > 1e-7)
-        {
-            const double q = std::pow(powerCoef, (double) n);
-            dryPower = ed + (dryPower - ed) * q;
-            wetPower = ew + (wetPower - ew) * q;
-        }
-        if (gainMatchOn)
-        {
-            float target = 1.0f;
-            if (dryPower > 1e-7 && wetPower > 1e-9)
-                target = juce::jlimit(0.0630957f, 15.848933f, (float) std::sqrt(dryPower / wetPower));
-            matchGain.setTargetValue(target);
-        }
-    }
+    updateGainMatch(sumDry, scan.sumSq, n, gainMatchOn);
 
+    // Gain match, compare and output gain, unless the first pass did them.
     if (! finished)
     {
         if (direct && stageSettled && matchGain.isSmoothing())
@@ -452,17 +494,5 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         const float g = matchGain.getCurrentValue();
         matchDb.exchange(g > 0.0f ? juce::jmax(20.0f * std::log10(g), -100.0f) : -100.0f);
     }
-
-    if (! direct && numOut >= 1)
-        buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
-    for (int ch = 2; ch < numOut; ++ch)
-        buffer.clear(ch, 0, n);
-
-    if (finished)
-        outputDb.exchange(levelDb(scan.peak));
-    else
-    {
-        const int outChannels = juce::jmin(numOut, 2);
-        outputDb.exchange(outChannels == 0 || buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, outChannels, n));
-    }
+    return finished ? scan.peak : -1.0f;
 }
