@@ -12,7 +12,7 @@ if(TALVO_ART_FILES)
     set_target_properties(TalvoArt PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()
 
-juce_add_console_app(talvo_artgen PRODUCT_NAME talvo_artgen VERSION 1.0.0)
+juce_add_console_app(talvo_artgen PRODUCT_NAME talvo_artgen VERSION ${PROJECT_VERSION})
 target_sources(talvo_artgen PRIVATE ${TALVO_ROOT}/tools/artgen/Main.cpp)
 target_compile_definitions(talvo_artgen PRIVATE ${TALVO_TOOL_DEFINITIONS})
 target_link_libraries(talvo_artgen PRIVATE juce::juce_graphics juce::juce_recommended_config_flags)

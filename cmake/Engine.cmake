@@ -9,26 +9,38 @@ set_target_properties(gyrel_engine PROPERTIES LINKER_LANGUAGE CXX)
 gyrel_warnings(gyrel_engine)
 # Lets branch-free selects in the sample loops vectorise; changes no result, only the
 # assumption that floating-point exceptions are never trapped (they are masked in audio code).
-# No implicit fused multiply-adds: the wide kernels ask for them where they are harmless, and
-# a build for a newer CPU must not round the float formulas differently.
+# No implicit fused multiply-adds: every build (baseline, AVX2, aarch64) rounds the float
+# formulas alike.
 if(NOT MSVC)
     target_compile_options(gyrel_engine PRIVATE -fno-trapping-math -ffp-contract=off)
 endif()
 
 file(GLOB GYREL_ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
 if(GYREL_ENGINE_TESTS)
-    add_executable(gyrel_engine_tests ${GYREL_ENGINE_TESTS})
+    add_executable(gyrel_engine_tests ${GYREL_ENGINE_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+    target_include_directories(gyrel_engine_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    # The plain reference rounds its formulas as written, as the engine does (aarch64 compilers
+    # would fuse them by default).
+    if(NOT MSVC)
+        target_compile_options(gyrel_engine_tests PRIVATE -ffp-contract=off)
+    endif()
     target_link_libraries(gyrel_engine_tests PRIVATE gyrel_engine GTest::gtest GTest::gtest_main)
+    gyrel_warnings(gyrel_engine_tests)
     gtest_discover_tests(gyrel_engine_tests DISCOVERY_TIMEOUT 60)
 endif()
 
 file(GLOB GYREL_ENGINE_BENCH CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/engine/*.cpp)
-if(GYREL_ENGINE_BENCH)
+# Speed is measured on the machine that builds; cross builds skip the benchmarks.
+if(GYREL_ENGINE_BENCH AND NOT CMAKE_CROSSCOMPILING)
     find_package(benchmark REQUIRED)
     add_executable(gyrel_engine_bench ${GYREL_ENGINE_BENCH})
     target_link_libraries(gyrel_engine_bench PRIVATE gyrel_engine benchmark::benchmark benchmark::benchmark_main)
+    gyrel_warnings(gyrel_engine_bench)
 endif()
 
 # Fixed-work driver for instruction counts under callgrind.
-add_executable(gyrel_engine_profile ${PROJECT_SOURCE_DIR}/bench/engine/profile/EngineProfile.cpp)
-target_link_libraries(gyrel_engine_profile PRIVATE gyrel_engine)
+if(NOT CMAKE_CROSSCOMPILING)
+    add_executable(gyrel_engine_profile ${PROJECT_SOURCE_DIR}/bench/engine/profile/EngineProfile.cpp)
+    target_link_libraries(gyrel_engine_profile PRIVATE gyrel_engine)
+    gyrel_warnings(gyrel_engine_profile)
+endif()

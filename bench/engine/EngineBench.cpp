@@ -40,9 +40,9 @@ void BM_Motion(benchmark::State& state)
     ob::Motion m;
     m.prepare(kRate, ob::Motion::kSeedPanner1);
     ob::PannerParams p = obtest::defaultParams().panner[0];
-    p.path = static_cast<int>(state.range(0));
-    p.trigger = static_cast<int>(state.range(1));
-    p.mode = ob::kModeFree;
+    p.path = static_cast<ob::Path>(state.range(0));
+    p.trigger = static_cast<ob::Trigger>(state.range(1));
+    p.mode = ob::Mode::free;
     const auto in = signal(1, 0.1f);
     std::vector<float> xs(kBlock), ys(kBlock);
     size_t pos = 0;

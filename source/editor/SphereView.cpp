@@ -23,9 +23,6 @@ constexpr float kOffDb = -59.95f;
 
 const char* const kPathNames[] { "SWING", "GYREL", "FIGURE 8", "DRIFT" };
 
-enum Mode { kSync = 0, kFree = 1, kInput = 2, kManual = 3 };
-constexpr int kTriggerAB = 2;
-
 // Alphas given as fractions become a byte by rounding and clamping.
 juce::Colour withAlpha (juce::Colour c, float alpha)
 {
@@ -245,16 +242,17 @@ SphereView::Lines SphereView::describe (int panner) const
     const juce::String path = kPathNames[juce::jlimit (0, 3, (int) s.path)];
     switch (s.mode)
     {
-        case kManual: out.first = "MANUAL, standing still"; break;
-        case kSync:
+        case ob::Mode::manual: out.first = "MANUAL, standing still"; break;
+        case ob::Mode::sync:
             out.first = path + ", SYNC";
             out.second = juce::String (kSyncDivs[(size_t) choiceIndex (div[source]->load(), (int) kSyncDivs.size() - 1)].label)
                          + " per cycle";
             break;
-        case kFree:
+        case ob::Mode::free:
             out.first = path + ", FREE";
             out.second = rateText ((float) s.rate);
             break;
+        case ob::Mode::input:
         default:
             out.first = path + ", INPUT";
             out.second = "louder = towards B";
@@ -436,7 +434,7 @@ std::vector<juce::Point<float>> SphereView::pathPreview (int panner, const ob::P
 {
     const bool mirrored = panner == 1 && params.link;
     const auto& s = params.panner[mirrored ? 0 : panner];
-    if (s.mode == kManual)
+    if (s.mode == ob::Mode::manual)
         return {};
 
     // A linked Panner 2 runs Panner 1's path reflected through Panner 1's centre.
@@ -448,7 +446,7 @@ std::vector<juce::Point<float>> SphereView::pathPreview (int panner, const ob::P
     };
 
     std::vector<juce::Point<float>> points;
-    if (s.path == ob::kPathDrift)
+    if (s.path == ob::Path::drift)
     {
         for (int k = 0; k < kCircleSegments; ++k)
         {
@@ -459,7 +457,7 @@ std::vector<juce::Point<float>> SphereView::pathPreview (int panner, const ob::P
     }
 
     // In A/B the panner only travels the half cycle between the two ends.
-    const bool ab = s.trigger == kTriggerAB;
+    const bool ab = s.trigger == ob::Trigger::ab;
     for (int k = 0; k <= 200; ++k)
     {
         double t = ab ? -0.25 + 0.5 * k / 200.0 : k / 200.0;
@@ -482,7 +480,7 @@ void SphereView::paintPath (juce::Graphics& g, int panner, const ob::Params& par
                                                        : panner == selected() ? 0xF2 / 255.0f
                                                                               : 0x8C / 255.0f);
     g.setColour (colour);
-    if (s.path == ob::kPathDrift)
+    if (s.path == ob::Path::drift)
     {
         juce::Path dashed;
         const float dashes[] { 4.0f, 5.0f };
@@ -500,7 +498,7 @@ void SphereView::paintPath (juce::Graphics& g, int panner, const ob::Params& par
     g.setColour (colour);
     g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    if (s.trigger == kTriggerAB)
+    if (s.trigger == ob::Trigger::ab)
     {
         g.setFont (ui::uiFont (10.0f, true));
         for (const auto& [at, letter] : { std::pair { points.front(), "A" }, std::pair { points.back(), "B" } })
@@ -606,7 +604,7 @@ void SphereView::paintText (juce::Graphics& g, const ob::Params& params) const
                     juce::Justification::centredLeft, true);
     }
 
-    if (params.dyn_place != 0)
+    if (params.dyn_place != ob::DynPlace::off)
     {
         float db = processor.dynReductionDb.load();
         if (! std::isfinite (db))

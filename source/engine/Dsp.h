@@ -5,10 +5,17 @@
 namespace ob
 {
 
-// One-pole coefficient for a time constant of tau seconds: state = (state - target) * c + target.
+// One-pole coefficient for a time constant of tau seconds, for onePoleStep.
 [[nodiscard]] inline float onePoleCoef(double tau, double sampleRate) noexcept
 {
     return static_cast<float>(std::exp(-1.0 / (tau * sampleRate)));
+}
+
+// One step of every smoother and follower in the engine: the state moves towards the target,
+// keeping the fraction coef of the distance. A state that one step leaves unchanged has settled.
+[[nodiscard]] inline float onePoleStep(float state, float target, float coef) noexcept
+{
+    return (state - target) * coef + target;
 }
 
 // RBJ cookbook biquad in transposed direct form II, double precision throughout.

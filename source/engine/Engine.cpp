@@ -86,7 +86,7 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
         std::copy_n(l, n, mono.data());
 
     // Panner 1's output still feeds the dynamics' envelope and filters when the stage sits on it.
-    const bool silent1 = pannerSilent(0, P) && P.dyn_place != 1;
+    const bool silent1 = pannerSilent(0, P) && P.dyn_place != DynPlace::panner1;
     const bool silent2 = pannerSilent(1, P);
     std::fill_n(pan1L.data(), n, 0.0f);
     std::fill_n(pan1R.data(), n, 0.0f);
@@ -104,7 +104,7 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
         trace = { detFast.data(), detSlow.data(), detLevel.data(), false };
     // Panner 2 only reads the envelopes when it listens for hits, and the level in INPUT mode;
     // otherwise Panner 1 need not write them (Panner 2 still adopts the detector state).
-    const bool traceRead = P.panner[1].trigger != kTrigOff || P.panner[1].mode == kModeInput;
+    const bool traceRead = P.panner[1].trigger != Trigger::off || P.panner[1].mode == Mode::input;
     motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), traceRead ? trace : DetectorTrace{});
     if (P.link)
     {
@@ -136,9 +136,9 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     std::copy_n(list[1], n, directR.data());
 
     float reduction = 0.0f;
-    if (P.dyn_place == 1)
+    if (P.dyn_place == DynPlace::panner1)
         reduction = dynamics.process(pan1L.data(), pan1R.data(), n, P);
-    else if (P.dyn_place == 2)
+    else if (P.dyn_place == DynPlace::direct)
         reduction = dynamics.process(directL.data(), directR.data(), n, P);
 
     // Silent panners add exactly 0; skipping their terms changes no sample.
@@ -183,7 +183,7 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     gainP2 = g2;
     gainDirect = gd;
 
-    if (P.dyn_place == 3)
+    if (P.dyn_place == DynPlace::output)
         reduction = dynamics.process(wetL, wetR, n, P);
     return reduction;
 }

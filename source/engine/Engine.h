@@ -41,7 +41,7 @@ public:
     }
 
     // One per-sample step of a smoothed gain towards its target (20 ms time constant).
-    [[nodiscard]] float stepGain(float g, float target) const noexcept { return (g - target) * gainCoef + target; }
+    [[nodiscard]] float stepGain(float g, float target) const noexcept { return onePoleStep(g, target, gainCoef); }
 
     // A panner level heading for exactly 0 lands on 0, so a panner switched off is truly silent.
     [[nodiscard]] float stepLevel(float g, float target) const noexcept

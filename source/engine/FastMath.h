@@ -1,166 +1,158 @@
 #pragma once
 
-// Branch-free sines that vectorise, accurate to about one double ulp, so that rounded to float
-// they give the library's result except in rare last-bit ties. Positions feed the delay lines,
-// where a last-bit change of a position would be audible as a tiny time shift, so a cheaper
-// but looser approximation is not an option there.
+// The engine's fast functions: plain float code without calls or branches that the compiler
+// vectorises. Each states its largest error over its whole input range, and the engine's
+// tests check every bound. None of them tries to match the C library bit for bit: a position
+// one float step away moves the longest delay by well under a thousandth of a sample, far below
+// the cubic interpolator's own error.
+//
+// Budget: every function stays within 2.5e-7 of the exact value (absolute; relative for exp),
+// about four float steps near 1. The engine then keeps its positions within 1e-6 of the plain
+// formulas, its gains within 1e-6 relative, and its output samples within 1e-6 plus what a
+// position difference of 1e-6 does to the delays (under 2e-3 samples of time shift).
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace ob::fastmath
 {
 
-// pi and 2*pi split into a double and its rounding residue.
-constexpr double kPiHi = 3.141592653589793116;
-constexpr double kPiLo = 1.2246467991473532e-16;
-constexpr double kHalfPi = 1.5707963267948966;
-
-// sin(y) for |y| <= pi/2 (a little beyond is fine): Taylor series to y^21, whose truncation
-// error (below 2e-18) is far under the rounding of the evaluation.
-inline double sinHalfRange(double y) noexcept
+// floor(v) for |v| < 2^51, exact: adding and removing 1.5 * 2^52 rounds v to an integer,
+// and stepping down where that went up gives the floor.
+inline double floorSmall(double v) noexcept
 {
-    const double z = y * y;
-    double p = 1.9572941063391263e-20;           // 1/21!
-    p = p * z - 8.2206352466243295e-18;          // -1/19!
-    p = p * z + 2.8114572543455206e-15;          // 1/17!
-    p = p * z - 7.6471637318198164e-13;          // -1/15!
-    p = p * z + 1.6059043836821613e-10;          // 1/13!
-    p = p * z - 2.5052108385441720e-08;          // -1/11!
-    p = p * z + 2.7557319223985893e-06;          // 1/9!
-    p = p * z - 1.9841269841269841e-04;          // -1/7!
-    p = p * z + 8.3333333333333332e-03;          // 1/5!
-    p = p * z - 1.6666666666666666e-01;          // -1/3!
-    return y + y * z * p;
+    constexpr double magic = 6755399441055744.0;
+    const double r = (v + magic) - magic;
+    return r > v ? r - 1.0 : r;
 }
 
-// sin(x) for 0 <= x <= 2*pi, folded onto [-pi/2, pi/2] as pi - x or x - 2*pi, each formed
-// from pi's double and its residue so the fold is exact (Sterbenz) but for the last rounding.
-inline double sinZeroToTwoPi(double x) noexcept
+// Largest phase magnitude the phase functions below accept (2^50).
+constexpr double kPhaseLimit = 1125899906842624.0;
+
+// sin(pi x) for |x| <= 0.5: Taylor series to x^13, truncation under 7e-10.
+// Max error 2.5e-7 (about four float steps near 1).
+inline float sinPi(float x) noexcept
 {
-    const bool pastQuarter = x > kHalfPi;
-    const bool pastThreeQuarters = x > 3.0 * kHalfPi;
-    const double sign = pastQuarter && !pastThreeQuarters ? -1.0 : 1.0;
-    const double hi = pastQuarter ? (pastThreeQuarters ? -2.0 * kPiHi : kPiHi) : 0.0;
-    const double lo = pastQuarter ? (pastThreeQuarters ? -2.0 * kPiLo : kPiLo) : 0.0;
-    return sinHalfRange((sign * x + hi) + lo);
+    const float z = x * x;
+    float p = 0.00046630280576761234f;
+    p = p * z - 0.007370430945714348f;
+    p = p * z + 0.08214588661112819f;
+    p = p * z - 0.5992645293207919f;
+    p = p * z + 2.550164039877345f;
+    p = p * z - 5.167712780049969f;
+    p = p * z + 3.141592653589793f;
+    return x * p;
 }
 
-// Sine and cosine of a float angle in [0, pi/2], each correctly rounded to float except in
-// rare last-bit ties (none for any float in the pan range 0.07 ... 1.5; every one was checked).
-// From u = theta - pi/4, |u| <= pi/4: sin = (C + S) / sqrt 2 and cos = (C - S) / sqrt 2 with
-// S(u) to u^15 and C(u) to u^16, shorter than two half-range sines. Branch-free; vectorises.
-inline void sinCosQuarter(float theta, float& s, float& c) noexcept
+// cos(pi x) for |x| <= 0.5: Taylor series to x^12, truncation under 7e-9. Max error 2.5e-7.
+inline float cosPi(float x) noexcept
 {
-    constexpr double kQuarterPi = 0.78539816339744828;
-    constexpr double kQuarterPiLo = 3.061616997868383e-17;
-    constexpr double kInvSqrt2 = 0.70710678118654757;
-    const double u = (static_cast<double>(theta) - kQuarterPi) - kQuarterPiLo;
-    const double z = u * u;
-    double sp = -7.6471637318198164e-13;   // -1/15!
-    sp = sp * z + 1.6059043836821613e-10;  // 1/13!
-    sp = sp * z - 2.5052108385441720e-08;  // -1/11!
-    sp = sp * z + 2.7557319223985893e-06;  // 1/9!
-    sp = sp * z - 1.9841269841269841e-04;  // -1/7!
-    sp = sp * z + 8.3333333333333332e-03;  // 1/5!
-    sp = sp * z - 1.6666666666666666e-01;  // -1/3!
-    const double sinU = u + u * z * sp;
-    double cp = 4.7794773323873853e-14;    // 1/16!
-    cp = cp * z - 1.1470745597729725e-11;  // -1/14!
-    cp = cp * z + 2.0876756987868099e-09;  // 1/12!
-    cp = cp * z - 2.7557319223985888e-07;  // -1/10!
-    cp = cp * z + 2.4801587301587302e-05;  // 1/8!
-    cp = cp * z - 1.3888888888888889e-03;  // -1/6!
-    cp = cp * z + 4.1666666666666664e-02;  // 1/4!
-    cp = cp * z - 0.5;
-    const double cosU = 1.0 + z * cp;
-    s = static_cast<float>((cosU + sinU) * kInvSqrt2);
-    c = static_cast<float>((cosU - sinU) * kInvSqrt2);
+    const float z = x * x;
+    float p = 0.001929574309403922f;
+    p = p * z - 0.02580689139001405f;
+    p = p * z + 0.23533063035889312f;
+    p = p * z - 1.3352627688545893f;
+    p = p * z + 4.058712126416768f;
+    p = p * z - 4.934802200544679f;
+    return p * z + 1.0f;
 }
 
-// e^y for |y| <= 700, relative error below 1e-14 while |y| < 40 (all the engine uses) and
-// 5e-14 at 700: y = n ln2 + r with |r| <= ln2/2, Taylor series of e^r to r^11 and 2^n put
-// straight into the exponent bits. No calls; vectorises.
-inline double expDouble(double y) noexcept
+// sin(2 pi v) for |v| < kPhaseLimit. The phase is wrapped and folded in double, where every
+// step is exact; only the folded argument (|a| <= 0.5) is rounded to float. Max error 2.5e-7.
+inline float sinTurn(double v) noexcept
 {
-    constexpr double magic = 6755399441055744.0; // 1.5 * 2^52: rounds to an integer
-    const double shifted = y * 1.4426950408889634 + magic;
-    const double n = shifted - magic;
-    const double r = y - n * 0.6931471805599453;
-    double p = 2.505210838544172e-08;   // 1/11!
-    p = p * r + 2.755731922398589e-07;  // 1/10!
-    p = p * r + 2.7557319223985893e-06; // 1/9!
-    p = p * r + 2.48015873015873e-05;   // 1/8!
-    p = p * r + 1.984126984126984e-04;  // 1/7!
-    p = p * r + 1.388888888888889e-03;  // 1/6!
-    p = p * r + 8.333333333333333e-03;  // 1/5!
-    p = p * r + 4.1666666666666664e-02; // 1/4!
-    p = p * r + 1.6666666666666666e-01; // 1/3!
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
-    int64_t bits, magicBits;
-    std::memcpy(&bits, &shifted, sizeof bits);
+    const double t = v - floorSmall(v);                             // [0, 1)
+    const double h = 2.0 * t - 1.0;                                 // sin(2 pi t) = -sin(pi h), h in [-1, 1)
+    const double a = h > 0.5 ? 1.0 - h : (h < -0.5 ? -1.0 - h : h); // sin(pi h) = sin(pi (+-1 - h))
+    return -sinPi(static_cast<float>(a));
+}
+
+// 0.5 - 0.5 cos(pi u) for u in [0, 1] (a smooth ease from 0 to 1): cos(pi u) = sin(pi (0.5 - u)),
+// with 0.5 - u exact in double. Max error 1.5e-7.
+inline float halfCosineEase(double u) noexcept { return 0.5f - 0.5f * sinPi(static_cast<float>(0.5 - u)); }
+
+// Constant-power pan gains for a pan position a, with a margin of pi/40 at both ends:
+// theta = (clamp(a, -1, 1) * 0.9 + 1) * pi/4, gL = sqrt2 cos(theta), gR = sqrt2 sin(theta).
+// With u = theta/pi - 1/4 = 0.225 clamp(a, -1, 1): sqrt2 cos(theta) = cos(pi u) - sin(pi u) and
+// sqrt2 sin(theta) = cos(pi u) + sin(pi u). Max error 2.5e-7 on each gain (gains up to 1.41).
+inline void panGains(float a, float& gL, float& gR) noexcept
+{
+    const float u = 0.225f * (a < -1.0f ? -1.0f : (a > 1.0f ? 1.0f : a));
+    const float s = sinPi(u), c = cosPi(u);
+    gL = c - s;
+    gR = c + s;
+}
+
+// e^x in float, relative error under 2.5e-7 over [-87, 88]; arguments beyond are taken as
+// those ends (e^-87 is 1.6e-38, nearly the smallest normal float). x = n ln2 + r with
+// |r| <= ln2 / 2 (ln2 split so n ln2 is exact), e^r from its series to r^7 (truncation
+// 6e-9), 2^n put straight into the exponent bits.
+inline float expFloat(float x) noexcept
+{
+    constexpr float magic = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const float xc = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x);
+    const float shifted = xc * 1.44269504f + magic;
+    const float n = shifted - magic;
+    const float r = (xc - n * 0.693359375f) + n * 2.12194440e-4f;
+    float p = 1.98412698e-4f; // 1/7!
+    p = p * r + 1.38888889e-3f;
+    p = p * r + 8.33333333e-3f;
+    p = p * r + 4.16666667e-2f;
+    p = p * r + 1.66666667e-1f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+    int32_t nBits;
+    std::memcpy(&nBits, &shifted, sizeof nBits);
+    int32_t magicBits;
     std::memcpy(&magicBits, &magic, sizeof magicBits);
-    const int64_t scaleBits = (bits - magicBits + 1023) << 52;
-    double scale;
+    const int32_t scaleBits = (nBits - magicBits + 127) * (1 << 23);
+    float scale;
     std::memcpy(&scale, &scaleBits, sizeof scale);
     return p * scale;
 }
 
-// ln of a positive normal float in double, good to about 1e-16: v = 2^e * m with m in
-// [sqrt(1/2), sqrt(2)), and ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, from its
-// series to s^17. Branch-free; vectorises.
-inline double lnPositive(float v) noexcept
-{
-    int32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    const int32_t e = (bits - 0x3f3504f3) >> 23; // exponent that puts m at or above sqrt(1/2)
-    const int32_t mBits = bits - static_cast<int32_t>(static_cast<uint32_t>(e) << 23);
-    float m;
-    std::memcpy(&m, &mBits, sizeof m);
-    const auto md = static_cast<double>(m);
-    const double s = (md - 1.0) / (md + 1.0);
-    const double z = s * s;
-    double p = 1.0 / 17.0;
-    p = p * z + 1.0 / 15.0;
-    p = p * z + 1.0 / 13.0;
-    p = p * z + 1.0 / 11.0;
-    p = p * z + 1.0 / 9.0;
-    p = p * z + 1.0 / 7.0;
-    p = p * z + 1.0 / 5.0;
-    p = p * z + 1.0 / 3.0;
-    return static_cast<double>(e) * 0.6931471805599453 + (2.0 * s + 2.0 * s * z * p);
-}
-
-// log10 of a positive normal float, within two ulps: k log10(2) + ln(m) / ln(10) in float with
-// m in [1, 2) (in [1/2, 1) below 1) and ln(m) correctly rounded, the C library's usual split.
-// So it agrees with log10f in nearly every case, which matters where a level's last bit is
-// magnified (a compressor's gain takes it about fourfold). Branch-free; vectorises.
+// log10 of a positive normal float; absolute error under 1.5e-7 + 2^-23 |log10 v|. v = 2^e m
+// with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716, to
+// s^9 (truncation 7e-10); e log10(2) with log10(2) split so e times its leading part is exact.
 inline float log10Float(float v) noexcept
 {
     int32_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    const int32_t k = (bits >> 23) - 127;
-    const int32_t below = k < 0 ? 1 : 0;
-    const int32_t mBits = (bits & 0x007fffff) | ((0x7f - below) << 23);
+    const int32_t e = (bits - 0x3f3504f3) >> 23; // exponent that puts m at or above sqrt(1/2)
+    const int32_t mBits = bits - e * (1 << 23);
     float m;
     std::memcpy(&m, &mBits, sizeof m);
-    const auto y = static_cast<float>(k + below);
-    const auto lnM = static_cast<float>(lnPositive(m));
-    const float z = y * 7.9034151668e-07f + 4.3429449201e-01f * lnM; // log10(2)'s residue, 1/ln(10)
-    return z + y * 3.0102920532e-01f;                                  // log10(2)'s leading part
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float z = s * s;
+    float p = 1.0f / 9.0f;
+    p = p * z + 1.0f / 7.0f;
+    p = p * z + 1.0f / 5.0f;
+    p = p * z + 1.0f / 3.0f;
+    p = p * z + 1.0f;
+    const float lnM = 2.0f * s * p;
+    const auto ef = static_cast<float>(e);
+    return ef * 0.30078125f + (ef * 2.48745664e-4f + lnM * 0.434294482f);
 }
 
-// tanh of a float, formed in double as 1 - 2 / (e^2|x| + 1): within a float ulp of the library,
-// absolute error far below 1e-9. Beyond |x| = 20 the result is 1 to float precision.
+// tanh in float, absolute error under 2.5e-7 everywhere and relative error under 2.5e-7 near
+// 0: below |x| = 0.5 its series to x^15 (truncation 5e-8 relative), above it
+// 1 - 2 / (e^2|x| + 1), which is 1 in float beyond |x| = 10.
 inline float tanhFloat(float x) noexcept
 {
-    const double ax = std::fabs(static_cast<double>(x));
-    const double a = ax < 20.0 ? ax : 20.0; // fmin's result, NaN included, in a form that vectorises
-    const double t = 1.0 - 2.0 / (expDouble(2.0 * a) + 1.0);
-    return static_cast<float>(x < 0.0f ? -t : t);
+    const float ax = x < 0.0f ? -x : x;
+    const float z = x * x;
+    float p = -1.45583438e-3f;  // -929569/638512875
+    p = p * z + 3.59212803e-3f; // 21844/6081075
+    p = p * z - 8.86323552e-3f; // -1382/155925
+    p = p * z + 2.18694885e-2f; // 62/2835
+    p = p * z - 5.39682540e-2f; // -17/315
+    p = p * z + 1.33333333e-1f; // 2/15
+    p = p * z - 3.33333333e-1f; // -1/3
+    const float small = x + x * z * p;
+    const float big = 1.0f - 2.0f / (expFloat(2.0f * (ax < 10.0f ? ax : 10.0f)) + 1.0f);
+    const float signedBig = x < 0.0f ? -big : big;
+    return ax < 0.5f ? small : signedBig;
 }
 
 } // namespace ob::fastmath

@@ -9,9 +9,6 @@
 namespace ob
 {
 
-enum ModeIndex : int { kModeSync = 0, kModeFree = 1, kModeInput = 2, kModeManual = 3 };
-enum TriggerIndex : int { kTrigOff = 0, kTrigRestart = 1, kTrigAB = 2, kTrigSpeed = 3, kTrigDepth = 4 };
-
 // Per-sample detector values of one block (fast and slow envelope, input level), so a second
 // motion whose detector is in the same state can take them instead of computing them again.
 struct DetectorTrace
@@ -83,10 +80,11 @@ public:
     int64_t driftSegment = 0;
 
 private:
-    template <int Trigger>
+    void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;
+    template <Trigger Action>
     void runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
                  const DetectorTrace& trace) noexcept;
-    template <int Trigger, int Detector>
+    template <Trigger Action, int Detector>
     void run(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace) noexcept;
 };
 

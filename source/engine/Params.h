@@ -5,13 +5,20 @@
 namespace ob
 {
 
+// The choices, in the order of their parameters' lists (a choice parameter stores the index).
+enum class Mode : int32_t { sync, free, input, manual };
+enum class Path : int32_t { swing, gyrel, figure8, drift };
+enum class Shape : int32_t { smooth, triangle, ramp, square };
+enum class Trigger : int32_t { off, restart, ab, speed, depth };
+enum class DynPlace : int32_t { off, panner1, direct, output };
+
 // One panner's parameters for one block, already in engine units.
 // The initialisers are never heard: the processor's snapshot overwrites every field.
 struct PannerParams
 {
-    int32_t mode = 0;    // 0 Sync, 1 Free, 2 Input, 3 Manual
-    int32_t path = 0;    // 0 Swing, 1 Gyrel, 2 Figure 8, 3 Drift
-    int32_t shape = 0;   // 0 Smooth, 1 Triangle, 2 Ramp, 3 Square
+    Mode mode = Mode::sync;
+    Path path = Path::swing;
+    Shape shape = Shape::smooth;
     bool reverse = false;
     double rate = 0.5;   // cycles per second
     float offset = 0.0f; // cycles, 0 … 1
@@ -22,7 +29,7 @@ struct PannerParams
     float distance = 0.0f;
     float predelay = 0.0f;  // ms
     float mod_delay = 3.0f; // ms
-    int32_t trigger = 0;    // 0 Off, 1 Restart, 2 A/B, 3 Speed, 4 Depth
+    Trigger trigger = Trigger::off;
     float sens = 0.5f;
     float trig_hp = 120.0f; // Hz
 };
@@ -32,7 +39,7 @@ struct Params
 {
     PannerParams panner[2];
     bool link = false;
-    int32_t dyn_place = 0; // 0 Off, 1 Panner 1, 2 Direct, 3 Output
+    DynPlace dyn_place = DynPlace::off;
     float drive = 0.0f;    // dB
     float character = 0.0f; // −1 comp … +1 dirt
     float dyn_hp = 20.0f;    // Hz

@@ -12,8 +12,8 @@ float detail::squareNormaliser() noexcept
     return g;
 }
 
-float shapeValue(int shape, double p) noexcept { return detail::shapeValueInline(shape, p); }
+float shapeValue(Shape shape, double p) noexcept { return detail::shapeValueInline(shape, p); }
 
-PathPoint pathShape(int path, int shape, double phase) noexcept { return detail::pathShapeInline(path, shape, phase); }
+PathPoint pathShape(Path path, Shape shape, double phase) noexcept { return detail::pathShapeInline(path, shape, phase); }
 
 } // namespace ob

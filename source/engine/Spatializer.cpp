@@ -2,15 +2,12 @@
 
 #include "engine/Dsp.h"
 #include "engine/FastMath.h"
-#include "engine/Wide.h"
+#include "engine/Vectorise.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace ob
 {
@@ -18,48 +15,29 @@ namespace
 {
 constexpr int kChunk = 64;
 
-#if defined(__GNUC__) || defined(__clang__)
-#define OB_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define OB_ALWAYS_INLINE
-#endif
 // Samples past the end of each delay line that mirror its first ones, so the four taps of a
 // read are always contiguous.
 constexpr int kGuard = 4;
 
-// Catmull-Rom reads for four consecutive samples: sample j's taps start at buf[base[j]] (the
-// tap before the integer position) and t[j] is its fraction. Every lane keeps the scalar
-// formula's operations in the same order, so the results are the scalar ones exactly.
-inline void read4(const float* buf, const int* base, const float* t, float* out) noexcept
+// The Catmull-Rom cubic through the taps s[-1], s[0], s[1], s[2] at fraction t.
+inline float cubic(float sm1, float s0, float s1, float s2, float t) noexcept
 {
-#if defined(__SSE2__) || defined(_M_X64)
-    __m128 sm1 = _mm_loadu_ps(buf + base[0]);
-    __m128 s0 = _mm_loadu_ps(buf + base[1]);
-    __m128 s1 = _mm_loadu_ps(buf + base[2]);
-    __m128 s2 = _mm_loadu_ps(buf + base[3]);
-    _MM_TRANSPOSE4_PS(sm1, s0, s1, s2);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(s1, sm1));
-    const __m128 c2 = _mm_sub_ps(
-        _mm_add_ps(_mm_sub_ps(sm1, _mm_mul_ps(_mm_set1_ps(2.5f), s0)), _mm_mul_ps(_mm_set1_ps(2.0f), s1)),
-        _mm_mul_ps(half, s2));
-    const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(s2, sm1)),
-                                 _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(s0, s1)));
-    const __m128 tv = _mm_loadu_ps(t);
-    const __m128 r = _mm_add_ps(
-        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, tv), c2), tv), c1), tv), s0);
-    _mm_storeu_ps(out, r);
-#else
-    for (int j = 0; j < 4; ++j)
-    {
-        const float* s = buf + base[j];
-        const float sm1 = s[0], s0 = s[1], s1 = s[2], s2 = s[3];
-        const float c1 = 0.5f * (s1 - sm1);
-        const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-        const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-        out[j] = ((c3 * t[j] + c2) * t[j] + c1) * t[j] + s0;
-    }
-#endif
+    const float c1 = 0.5f * (s1 - sm1);
+    const float c2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+    const float c3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+    return ((c3 * t + c2) * t + c1) * t + s0;
+}
+
+// Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
+// position) and t[i] is its fraction. Each read's four taps are copied as one row first, so
+// the cubic then runs over plain arrays and vectorises. len is at most kChunk.
+inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+{
+    float taps[kChunk][4];
+    for (int i = 0; i < len; ++i)
+        std::memcpy(taps[i], buf + base[i], sizeof taps[i]);
+    for (int i = 0; i < len; ++i)
+        out[i] = cubic(taps[i][0], taps[i][1], taps[i][2], taps[i][3], t[i]);
 }
 
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by
@@ -75,12 +53,6 @@ inline void readIndices(const float* delay, int len, int w, int mask, int* base,
         t[i] = pos - static_cast<float>(i0);
         base[i] = (i0 - 1) & mask;
     }
-}
-
-inline void readChunk(const float* buf, const int* base, const float* t, int len, float* out) noexcept
-{
-    for (int i = 0; i < len; i += 4)
-        read4(buf, base + i, t + i, out + i);
 }
 
 // Appends n samples (silence when src is null) at w and refreshes the mirrored guard.
@@ -105,24 +77,11 @@ inline int writeLine(float* line, int size, int w, const float* src, int n) noex
     return w;
 }
 
-// Pan gains for pan positions a[0..n): constant power with a margin of pi/40 at both ends,
-// which keeps a little of the source in the far ear. The pre-scaled sqrt(2) matches the
-// plain formula's order of operations.
-template <bool Wide>
+// Constant-power pan gains for pan positions a[0..n).
 inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
 {
-    if constexpr (Wide)
-        wide::panGains(a, n, gL, gR);
-    else
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = a[i];
-            const float theta = v < -1.0f ? 0.07853984f : (std::min(v, 1.0f) * 0.9f + 1.0f) * 0.7853982f;
-            float sn, cs;
-            fastmath::sinCosQuarter(theta, sn, cs);
-            gL[i] = 1.4142135f * cs;
-            gR[i] = 1.4142135f * sn;
-        }
+    for (int i = 0; i < n; ++i)
+        fastmath::panGains(a[i], gL[i], gR[i]);
 }
 } // namespace
 
@@ -159,48 +118,219 @@ void Spatializer::prepare(double newSampleRate)
 
 namespace
 {
-template <bool Wide>
-inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+// The block's constants: delays in samples per millisecond, the interaural delay, the room
+// offsets, and the base gain and pan offset of a mono or stereo input.
+struct Geometry
 {
-    if constexpr (Wide)
-        wide::cubicReads(buf, base, t, len, out);
-    else
-        readChunk(buf, base, t, len, out);
+    float spms, itd, distSpan, roomL, roomR, gb, po;
+};
+
+// The smoothed settings of one chunk, one value per sample (or one for the whole block once
+// they rest): the delay terms in samples, the distance, its level divisor and its darkening.
+struct Settings
+{
+    float pre[kChunk], mod[kChunk], dist[kChunk], d[kChunk], div[kChunk], keep[kChunk];
+};
+
+// What the steps of one chunk hand to each other.
+struct Chunk
+{
+    float delay[4][kChunk]; // left ear, right ear, their room reflections
+    int base[4][kChunk];
+    float frac[4][kChunk];
+    float read[4][kChunk];
+    float gainL0[kChunk], gainR0[kChunk], gainL1[kChunk], gainR1[kChunk]; // pan gain times level
+    float mixL[kChunk], mixR[kChunk]; // share of each ear through the low-pass
+    float room[kChunk];               // level of the reflections
+    float accL[kChunk], accR[kChunk];
+};
+
+// Pan gains of the last chunk that moved: a panner at rest keeps them from chunk to chunk.
+struct PanMemory
+{
+    float lastX = -3.0f, l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;
+};
+
+// Steps the pre-delay, mod delay and distance smoothers over the chunk.
+inline void smoothSettings(Spatializer& s, const PannerParams& p, const Geometry& g, int len, float& pre, float& mod,
+                           float& dist, Settings& out) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        pre = onePoleStep(pre, p.predelay, s.predelayCoef);
+        mod = onePoleStep(mod, p.mod_delay, s.modDelayCoef);
+        dist = onePoleStep(dist, p.distance, s.distanceCoef);
+        out.pre[i] = pre;
+        out.mod[i] = mod;
+        out.d[i] = dist;
+    }
+    for (int i = 0; i < len; ++i)
+    {
+        const float d = out.d[i];
+        out.pre[i] = out.pre[i] * g.spms + 2.5f;
+        out.mod[i] = out.mod[i] * g.spms;
+        out.dist[i] = d * g.distSpan;
+        out.div[i] = 1.0f + 1.6f * d;
+        out.keep[i] = 1.0f - 0.55f * d;
+    }
 }
 
-// One block of one panner. Inlined into a plain and (on x86) an AVX2 copy of itself; its
-// chunk passes vectorise to the width the copy allows, with the same arithmetic in every lane.
-template <bool Stereo, bool Settled, bool Write, bool Wide>
-OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
-                                         const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
+// From the positions: each ear's delay, the level, the darkening and the reflections' level.
+// Settled: the smoothed settings are the same for every sample (index 0 of `set`).
+template <bool Settled>
+inline void placeSources(const Geometry& g, const Settings& set, const float* x, const float* y, int len,
+                         Chunk& c) noexcept
 {
-    const auto spms = static_cast<float>(0.001 * s.sampleRate);
-    const auto itd = static_cast<float>(0.00066 * s.sampleRate);
-    const float distSpan = 12.0f * spms;
-    const float roomL = 7.3f * spms;
-    const float roomR = 10.9f * spms;
-    const float gb = Stereo ? 0.5f : 1.0f;
-    const float po = Stereo ? -0.22f : 0.0f;
+    for (int i = 0; i < len; ++i)
+    {
+        const int k = Settled ? 0 : i;
+        const float back = std::max(y[i], 0.0f);
+        const float front = std::max(-y[i], 0.0f);
+        const float right = std::max(x[i], 0.0f);
+        const float left = std::max(-x[i], 0.0f);
+        // Mod delay: none in front, half at the sides, all of it behind.
+        const float base = set.pre[k] + (0.5f * y[i] + 0.5f) * set.mod[k] + set.dist[k];
+        c.delay[0][i] = base + g.itd * right;
+        c.delay[1][i] = base + g.itd * left;
+        c.delay[2][i] = c.delay[0][i] + g.roomL;
+        c.delay[3][i] = c.delay[1][i] + g.roomR;
+        c.gainL0[i] = ((1.0f - 0.22f * back + 0.06f * front) * g.gb) / set.div[k];
+        // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
+        const float keep = set.keep[k] * (1.0f - 0.85f * back);
+        c.mixL[i] = 1.0f - (1.0f - 0.78f * right) * keep;
+        c.mixR[i] = 1.0f - (1.0f - 0.78f * left) * keep;
+        const float d = set.d[k];
+        c.room[i] = d > 0.001f ? 0.32f * d : 0.0f;
+    }
+}
+
+// Pan gains times the level (which placeSources left in gainL0), per input channel; a chunk
+// at rest reuses the gains of the last one that moved.
+template <bool Stereo>
+inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, Chunk& c) noexcept
+{
+    int same = 0;
+    while (same < len && x[same] == m.lastX)
+        ++same;
+    if (same < len)
+    {
+        // The read and sum buffers are free until the reads.
+        float* pa = c.read[0];
+        for (int i = 0; i < len; ++i)
+            pa[i] = x[i] + g.po;
+        panGains(pa, len, c.accL, c.accR);
+        if (Stereo)
+        {
+            for (int i = 0; i < len; ++i)
+                pa[i] = x[i] + 0.22f;
+            panGains(pa, len, c.gainL1, c.gainR1);
+        }
+        m = { x[len - 1], c.accL[len - 1], c.accR[len - 1], Stereo ? c.gainL1[len - 1] : 0.0f,
+              Stereo ? c.gainR1[len - 1] : 0.0f };
+        for (int i = 0; i < len; ++i)
+        {
+            const float level = c.gainL0[i];
+            c.gainL0[i] = c.accL[i] * level;
+            c.gainR0[i] = c.accR[i] * level;
+            if (Stereo)
+            {
+                c.gainL1[i] *= level;
+                c.gainR1[i] *= level;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < len; ++i)
+    {
+        const float level = c.gainL0[i];
+        c.gainL0[i] = m.l0 * level;
+        c.gainR0[i] = m.r0 * level;
+        if (Stereo)
+        {
+            c.gainL1[i] = m.l1 * level;
+            c.gainR1[i] = m.r1 * level;
+        }
+    }
+}
+
+// Reads one input channel at both ears (and their reflections) and adds it, panned, into the
+// ears' sums; `first` starts the sums.
+inline void hear(const float* line, int reads, int len, int len4, const float* gainL, const float* gainR, bool first,
+                 Chunk& c) noexcept
+{
+    for (int r = 0; r < reads; ++r)
+        readCubic(line, c.base[r], c.frac[r], len4, c.read[r]);
+    for (int i = 0; i < len; ++i)
+    {
+        float vL = c.read[0][i], vR = c.read[1][i];
+        if (reads == 4 && c.room[i] != 0.0f)
+        {
+            vL += c.room[i] * c.read[2][i];
+            vR += c.room[i] * c.read[3][i];
+        }
+        c.accL[i] = (first ? 0.0f : c.accL[i]) + gainL[i] * vL;
+        c.accR[i] = (first ? 0.0f : c.accR[i]) + gainR[i] * vR;
+    }
+}
+
+// The per-ear low-pass, sample by sample, then its blend into the outputs in a pass that
+// vectorises (the read buffers are free again by now).
+inline void darkenInto(float& shadeL, float& shadeR, float coef, int len, Chunk& c, float* outL, float* outR) noexcept
+{
+    float* shL = c.read[0];
+    float* shR = c.read[1];
+    for (int i = 0; i < len; ++i)
+    {
+        shadeL = onePoleStep(shadeL, c.accL[i], coef);
+        shadeR = onePoleStep(shadeR, c.accR[i], coef);
+        shL[i] = shadeL;
+        shR[i] = shadeR;
+    }
+    if (outL == nullptr)
+        return;
+    for (int i = 0; i < len; ++i)
+    {
+        const float accL = c.accL[i], accR = c.accR[i];
+        outL[i] += accL + c.mixL[i] * (shL[i] - accL);
+        outR[i] += accR + c.mixR[i] * (shR[i] - accR);
+    }
+}
+
+// One block of one panner, chunk by chunk in the order of the signal: write the input into
+// the lines, smooth the settings, place the source (delays, level, darkening), find the read
+// positions, pan, read and sum both ears, darken into the outputs.
+template <bool Stereo, bool Settled, bool Write>
+OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
+                                  const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
+{
+    Geometry g;
+    g.spms = static_cast<float>(0.001 * s.sampleRate);
+    g.itd = static_cast<float>(0.00066 * s.sampleRate);
+    g.distSpan = 12.0f * g.spms;
+    g.roomL = 7.3f * g.spms;
+    g.roomR = 10.9f * g.spms;
+    g.gb = Stereo ? 0.5f : 1.0f;
+    g.po = Stereo ? -0.22f : 0.0f;
 
     float* line0 = s.delayLine[0].data();
     float* line1 = Stereo ? s.delayLine[1].data() : nullptr;
-    const int size = s.lineSize;
-    const int mask = s.lineMask;
     int w = s.writePos;
     float pre = s.predelaySmoothed, mod = s.modDelaySmoothed, dist = s.distanceSmoothed;
     float shadeL = s.shade[0], shadeR = s.shade[1];
-    const float shadeCoef = s.shadeCoef;
 
-    // Terms that only change with the smoothed values; fixed for the block once they rest.
-    const float preTermC = pre * spms + 2.5f, modTermC = mod * spms, distTermC = dist * distSpan;
-    const float levelDivC = 1.0f + 1.6f * dist, keepDistC = 1.0f - 0.55f * dist;
-
-    alignas(16) float preT[kChunk], modT[kChunk], distT[kChunk], divT[kChunk], keepT[kChunk], dT[kChunk];
-    alignas(16) float dl[4][kChunk], ts[4][kChunk], rd[4][kChunk], kL0[kChunk], kR0[kChunk], kL1[kChunk],
-        kR1[kChunk], mixLs[kChunk], mixRs[kChunk], roomF[kChunk], accLs[kChunk], accRs[kChunk], pa[kChunk];
-    alignas(16) int bases[4][kChunk];
-    // A panner at rest keeps its pan gains from chunk to chunk.
-    float lastX = -3.0f, gl0 = 0.0f, gr0 = 0.0f, gl1 = 0.0f, gr1 = 0.0f;
+    alignas(16) Settings set;
+    alignas(16) Chunk c;
+    PanMemory pan;
+    if (Settled)
+    {
+        // Fixed for the whole block: the smoothers rest.
+        set.pre[0] = pre * g.spms + 2.5f;
+        set.mod[0] = mod * g.spms;
+        set.dist[0] = dist * g.distSpan;
+        set.d[0] = dist;
+        set.div[0] = 1.0f + 1.6f * dist;
+        set.keep[0] = 1.0f - 0.55f * dist;
+    }
 
     for (int start = 0; start < n; start += kChunk)
     {
@@ -210,178 +340,40 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
         // its own sample, and the line holds far more than a chunk beyond the longest delay.
         if (Write)
         {
-            writeLine(line0, size, w, in0 != nullptr ? in0 + start : nullptr, len);
+            writeLine(line0, s.lineSize, w, in0 != nullptr ? in0 + start : nullptr, len);
             if (Stereo)
-                writeLine(line1, size, w, in1 + start, len);
+                writeLine(line1, s.lineSize, w, in1 + start, len);
         }
-
         if (!Settled)
-        {
-            for (int i = 0; i < len; ++i)
-            {
-                pre = (pre - p.predelay) * s.predelayCoef + p.predelay;
-                mod = (mod - p.mod_delay) * s.modDelayCoef + p.mod_delay;
-                dist = (dist - p.distance) * s.distanceCoef + p.distance;
-                preT[i] = pre;
-                modT[i] = mod;
-                dT[i] = dist;
-            }
-            for (int i = 0; i < len; ++i)
-            {
-                const float d = dT[i];
-                preT[i] = preT[i] * spms + 2.5f;
-                modT[i] = modT[i] * spms;
-                distT[i] = d * distSpan;
-                divT[i] = 1.0f + 1.6f * d;
-                keepT[i] = 1.0f - 0.55f * d;
-            }
-        }
+            smoothSettings(s, p, g, len, pre, mod, dist, set);
 
         const float* x = xs + start;
         const float* y = ys + start;
+        placeSources<Settled>(g, set, x, y, len, c);
+
         // Room reflections are only read when some sample of the chunk has them.
         bool anyRoom = dist > 0.001f;
         if (!Settled)
         {
             int rooms = 0;
             for (int i = 0; i < len; ++i)
-                rooms += dT[i] > 0.001f ? 1 : 0;
+                rooms += set.d[i] > 0.001f ? 1 : 0;
             anyRoom = rooms > 0;
         }
-        for (int i = 0; i < len; ++i)
-        {
-            const float d = Settled ? dist : dT[i];
-            const float back = std::max(y[i], 0.0f);
-            const float front = std::max(-y[i], 0.0f);
-            const float right = std::max(x[i], 0.0f);
-            const float left = std::max(-x[i], 0.0f);
-            // Mod delay: none in front, half at the sides, all of it behind.
-            const float base = (Settled ? preTermC : preT[i]) + (0.5f * y[i] + 0.5f) * (Settled ? modTermC : modT[i])
-                               + (Settled ? distTermC : distT[i]);
-            dl[0][i] = base + itd * right;
-            dl[1][i] = base + itd * left;
-            dl[2][i] = dl[0][i] + roomL;
-            dl[3][i] = dl[1][i] + roomR;
-            const float level = ((1.0f - 0.22f * back + 0.06f * front) * gb) / (Settled ? levelDivC : divT[i]);
-            kL0[i] = level;
-            // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
-            const float keep = (Settled ? keepDistC : keepT[i]) * (1.0f - 0.85f * back);
-            mixLs[i] = 1.0f - (1.0f - 0.78f * right) * keep;
-            mixRs[i] = 1.0f - (1.0f - 0.78f * left) * keep;
-            roomF[i] = d > 0.001f ? 0.32f * d : 0.0f;
-        }
         for (int i = len; i < len4; ++i)
-            for (auto& v : dl)
+            for (auto& v : c.delay)
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
         const int reads = anyRoom ? 4 : 2;
         for (int r = 0; r < reads; ++r)
-            readIndices(dl[r], len4, w, mask, bases[r], ts[r]);
+            readIndices(c.delay[r], len4, w, s.lineMask, c.base[r], c.frac[r]);
 
-        // Pan gains times level, per channel.
-        int same = 0;
-        while (same < len && x[same] == lastX)
-            ++same;
-        const bool still = same == len;
-        if (still)
-        {
-            for (int i = 0; i < len; ++i)
-            {
-                const float level = kL0[i];
-                kL0[i] = gl0 * level;
-                kR0[i] = gr0 * level;
-                if (Stereo)
-                {
-                    kL1[i] = gl1 * level;
-                    kR1[i] = gr1 * level;
-                }
-            }
-        }
-        else
-        {
-            for (int i = 0; i < len; ++i)
-                pa[i] = x[i] + po;
-            panGains<Wide>(pa, len, accLs, accRs);
-            if (Stereo)
-            {
-                for (int i = 0; i < len; ++i)
-                    pa[i] = x[i] + 0.22f;
-                panGains<Wide>(pa, len, kL1, kR1);
-            }
-            gl0 = accLs[len - 1];
-            gr0 = accRs[len - 1];
-            if (Stereo)
-            {
-                gl1 = kL1[len - 1];
-                gr1 = kR1[len - 1];
-            }
-            for (int i = 0; i < len; ++i)
-            {
-                const float level = kL0[i];
-                kL0[i] = accLs[i] * level;
-                kR0[i] = accRs[i] * level;
-                if (Stereo)
-                {
-                    kL1[i] *= level;
-                    kR1[i] *= level;
-                }
-            }
-            lastX = x[len - 1];
-        }
-
-        // Channel 0, then channel 1 on the same indices.
-        for (int r = 0; r < reads; ++r)
-            readCubic<Wide>(line0, bases[r], ts[r], len4, rd[r]);
-        for (int i = 0; i < len; ++i)
-        {
-            float vL = rd[0][i], vR = rd[1][i];
-            if (reads == 4 && roomF[i] != 0.0f)
-            {
-                vL += roomF[i] * rd[2][i];
-                vR += roomF[i] * rd[3][i];
-            }
-            accLs[i] = 0.0f + kL0[i] * vL;
-            accRs[i] = 0.0f + kR0[i] * vR;
-        }
+        panLevels<Stereo>(g, x, len, pan, c);
+        hear(line0, reads, len, len4, c.gainL0, c.gainR0, true, c);
         if (Stereo)
-        {
-            for (int r = 0; r < reads; ++r)
-                readCubic<Wide>(line1, bases[r], ts[r], len4, rd[r]);
-            for (int i = 0; i < len; ++i)
-            {
-                float uL = rd[0][i], uR = rd[1][i];
-                if (reads == 4 && roomF[i] != 0.0f)
-                {
-                    uL += roomF[i] * rd[2][i];
-                    uR += roomF[i] * rd[3][i];
-                }
-                accLs[i] += kL1[i] * uL;
-                accRs[i] += kR1[i] * uR;
-            }
-        }
-
-        // The low-pass runs sample by sample on its own; the blend into the outputs is a
-        // separate pass that vectorises (the read buffers are free again by now).
-        float* shL = rd[0];
-        float* shR = rd[1];
-        for (int i = 0; i < len; ++i)
-        {
-            shadeL = (shadeL - accLs[i]) * shadeCoef + accLs[i];
-            shadeR = (shadeR - accRs[i]) * shadeCoef + accRs[i];
-            shL[i] = shadeL;
-            shR[i] = shadeR;
-        }
-        if (outL != nullptr)
-        {
-            float* oL = outL + start;
-            float* oR = outR + start;
-            for (int i = 0; i < len; ++i)
-            {
-                const float accL = accLs[i], accR = accRs[i];
-                oL[i] += accL + mixLs[i] * (shL[i] - accL);
-                oR[i] += accR + mixRs[i] * (shR[i] - accR);
-            }
-        }
-        w = (w + len) & mask;
+            hear(line1, reads, len, len4, c.gainL1, c.gainR1, false, c);
+        darkenInto(shadeL, shadeR, s.shadeCoef, len, c, outL != nullptr ? outL + start : nullptr,
+                   outR != nullptr ? outR + start : nullptr);
+        w = (w + len) & s.lineMask;
     }
 
     s.writePos = w;
@@ -392,43 +384,14 @@ OB_ALWAYS_INLINE inline void renderBlock(Spatializer& s, const float* in0, const
     s.shade[1] = shadeR;
 }
 
-template <bool Stereo, bool Settled, bool Write>
-void renderPlain(Spatializer& s, const float* in0, const float* in1, int n, const float* xs, const float* ys,
-                 const PannerParams& p, float* outL, float* outR) noexcept
-{
-    renderBlock<Stereo, Settled, Write, false>(s, in0, in1, n, xs, ys, p, outL, outR);
-}
-
-#if OB_WIDE_KERNELS
-template <bool Stereo, bool Settled, bool Write>
-__attribute__((target("avx2"))) void renderWide(Spatializer& s, const float* in0, const float* in1, int n,
-                                                const float* xs, const float* ys, const PannerParams& p,
-                                                float* outL, float* outR) noexcept
-{
-    renderBlock<Stereo, Settled, Write, true>(s, in0, in1, n, xs, ys, p, outL, outR);
-}
-#endif
 } // namespace
 
 template <bool Stereo, bool Settled, bool Write>
 void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                          const PannerParams& p, float* outL, float* outR) noexcept
 {
-#if OB_WIDE_KERNELS
-    if (wide::available())
-    {
-        renderWide<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
-        return;
-    }
-#endif
-    renderPlain<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
+    renderBlock<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
 }
-
-namespace
-{
-// One step of a smoother towards its target.
-inline float glide(float v, float target, float coef) noexcept { return (v - target) * coef + target; }
-} // namespace
 
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                           const PannerParams& p, float* outL, float* outR, bool silent) noexcept
@@ -466,9 +429,9 @@ void Spatializer::process(const float* const* in, int numChannels, int n, const 
 
     // A one-pole that maps its state onto itself stays there for the whole block, so the
     // per-sample smoothing can be skipped without changing a single sample.
-    const bool settled = glide(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
-                         && glide(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
-                         && glide(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
+    const bool settled = onePoleStep(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
+                         && onePoleStep(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
+                         && onePoleStep(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
     if (silent)
         outL = outR = nullptr;
     if (in1 != nullptr)
@@ -497,15 +460,15 @@ void Spatializer::deferTail(const float* in0, const float* in1, int n, const flo
         writeLine(delayLine[1].data(), lineSize, writePos, in1, n);
 
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    const bool settled = glide(pre, p.predelay, predelayCoef) == pre && glide(mod, p.mod_delay, modDelayCoef) == mod
-                         && glide(dist, p.distance, distanceCoef) == dist;
+    const bool settled = onePoleStep(pre, p.predelay, predelayCoef) == pre && onePoleStep(mod, p.mod_delay, modDelayCoef) == mod
+                         && onePoleStep(dist, p.distance, distanceCoef) == dist;
     const auto advance = [&](int count) {
         if (!settled)
             for (int i = 0; i < count; ++i)
             {
-                pre = glide(pre, p.predelay, predelayCoef);
-                mod = glide(mod, p.mod_delay, modDelayCoef);
-                dist = glide(dist, p.distance, distanceCoef);
+                pre = onePoleStep(pre, p.predelay, predelayCoef);
+                mod = onePoleStep(mod, p.mod_delay, modDelayCoef);
+                dist = onePoleStep(dist, p.distance, distanceCoef);
             }
     };
     advance(begin);
@@ -537,9 +500,9 @@ void Spatializer::rebuildFromTail() noexcept
     modDelaySmoothed = tailModDelay;
     distanceSmoothed = tailDistance;
     const PannerParams& p = tailTargets;
-    const bool settled = glide(tailPredelay, p.predelay, predelayCoef) == tailPredelay
-                         && glide(tailModDelay, p.mod_delay, modDelayCoef) == tailModDelay
-                         && glide(tailDistance, p.distance, distanceCoef) == tailDistance;
+    const bool settled = onePoleStep(tailPredelay, p.predelay, predelayCoef) == tailPredelay
+                         && onePoleStep(tailModDelay, p.mod_delay, modDelayCoef) == tailModDelay
+                         && onePoleStep(tailDistance, p.distance, distanceCoef) == tailDistance;
     const int tail = silentTail();
     const float* x = tailX.data();
     const float* y = tailY.data();

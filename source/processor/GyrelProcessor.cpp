@@ -1,26 +1,10 @@
 #include "processor/GyrelProcessor.h"
 
 #include "editor/GyrelEditor.h"
-#include "engine/Wide.h"
+#include "engine/Vectorise.h"
 
 #include <cmath>
 #include <limits>
-
-#if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
-    #define GYREL_SSE2 1
-#else
-    #define GYREL_SSE2 0
-#endif
-
-// GCC and Clang on x86 also get AVX forms of the block passes, chosen at run time.
-#if GYREL_SSE2 && defined(__GNUC__)
-    #include <immintrin.h>
-    #define GYREL_AVX 1
-    #define GYREL_AVX_FN __attribute__((target("avx")))
-#else
-    #define GYREL_AVX 0
-#endif
 
 GyrelProcessor::GyrelProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -180,163 +164,45 @@ struct WetScan
     float peak = 0.0f;  // largest magnitude of what the pass leaves in wet
 };
 
-// The scalar forms, for the samples the vector loops leave over (and for targets without them).
-void copyAndScanFrom(int i, const float* src, float* dst, int n, ChannelScan& r) noexcept
+// Independent lanes of the passes below: the sums and peaks keep one partial result per lane,
+// so the compiler vectorises them and the additions do not wait on each other.
+constexpr int kLanes = 8;
+
+inline float largerMagnitude(float peak, float x) noexcept
 {
-    for (; i < n; ++i)
+    const float a = std::abs(x);
+    return peak < a ? a : peak;
+}
+
+// Copies src to dst in the same pass that measures it (meter peak and gain-match sum).
+OB_VECTOR_CLONES ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
+{
+    float peaks[kLanes] = {};
+    double sums[kLanes] = {};
+    const int whole = n - n % kLanes;
+    for (int i = 0; i < whole; i += kLanes)
+        for (int j = 0; j < kLanes; ++j)
+        {
+            const float x = src[i + j];
+            dst[i + j] = x;
+            peaks[j] = largerMagnitude(peaks[j], x);
+            sums[j] += (double) x * (double) x;
+        }
+    for (int i = whole; i < n; ++i)
     {
         const float x = src[i];
         dst[i] = x;
-        r.peak = juce::jmax(r.peak, std::abs(x));
-        r.sumSq += (double) x * (double) x;
+        peaks[0] = largerMagnitude(peaks[0], x);
+        sums[0] += (double) x * (double) x;
     }
-}
-
-template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
-void wetPassFrom(int i, const float* const* dry, float* const* wet, int n, const Stage& s, WetScan& r) noexcept
-{
-    for (; i < n; ++i)
+    ChannelScan r;
+    for (int j = 0; j < kLanes; ++j)
     {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const float d = dry[ch][i];
-            float w = wet[ch][i];
-            if constexpr (Mix)
-                w = w * s.mix + d * (1.0f - s.mix);
-            if constexpr (Measure)
-                r.sumSq += (double) w * (double) w;
-            if constexpr (Final)
-                w = ((1.0f - s.compare) * w * (Ramp ? s.matchRamp[i] : s.match) + s.compare * d) * s.output;
-            if constexpr (Mix || Final)
-                wet[ch][i] = w;
-            if constexpr (Peak)
-                r.peak = juce::jmax(r.peak, std::abs(w));
-        }
+        r.peak = juce::jmax(r.peak, peaks[j]);
+        r.sumSq += sums[j];
     }
-}
-
-#if GYREL_AVX
-// The engine's CPU check decides for the processor's passes too (AVX2 implies AVX), so one
-// switch selects every wide form.
-bool hasAvx() noexcept { return ob::wide::available(); }
-
-// Adds the squares of the eight floats of x, widened to double, into acc.
-GYREL_AVX_FN inline __m256d addSquares8(__m256d acc, __m256 x) noexcept
-{
-    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(x));
-    const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
-    return _mm256_add_pd(acc, _mm256_add_pd(_mm256_mul_pd(lo, lo), _mm256_mul_pd(hi, hi)));
-}
-
-GYREL_AVX_FN inline double horizontalSum(__m256d x) noexcept
-{
-    alignas(32) double lanes[4];
-    _mm256_store_pd(lanes, x);
-    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-}
-
-GYREL_AVX_FN inline float horizontalMax(__m256 x) noexcept
-{
-    alignas(32) float lanes[8];
-    _mm256_store_ps(lanes, x);
-    float m = lanes[0];
-    for (int j = 1; j < 8; ++j)
-        m = juce::jmax(m, lanes[j]);
-    return m;
-}
-
-GYREL_AVX_FN ChannelScan copyAndScanAvx(const float* src, float* dst, int n) noexcept
-{
-    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    // Two chains each: max and add have long latencies.
-    __m256 pa = _mm256_setzero_ps(), pb = _mm256_setzero_ps();
-    __m256d sa = _mm256_setzero_pd(), sb = _mm256_setzero_pd();
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-    {
-        const __m256 a = _mm256_loadu_ps(src + i);
-        const __m256 b = _mm256_loadu_ps(src + i + 8);
-        _mm256_storeu_ps(dst + i, a);
-        _mm256_storeu_ps(dst + i + 8, b);
-        pa = _mm256_max_ps(pa, _mm256_and_ps(a, absMask));
-        pb = _mm256_max_ps(pb, _mm256_and_ps(b, absMask));
-        sa = addSquares8(sa, a);
-        sb = addSquares8(sb, b);
-    }
-    ChannelScan r { horizontalMax(_mm256_max_ps(pa, pb)), horizontalSum(_mm256_add_pd(sa, sb)) };
-    copyAndScanFrom(i, src, dst, n, r);
     return r;
 }
-
-template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
-GYREL_AVX_FN WetScan wetPassAvx(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
-{
-    const __m256 vMix = _mm256_set1_ps(s.mix), vKeep = _mm256_set1_ps(1.0f - s.mix);
-    const __m256 vThrough = _mm256_set1_ps(1.0f - s.compare), vMatch = _mm256_set1_ps(s.match);
-    const __m256 vCompare = _mm256_set1_ps(s.compare), vOutput = _mm256_set1_ps(s.output);
-    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
-    __m256d sum[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
-    __m256 peak[2] = { _mm256_setzero_ps(), _mm256_setzero_ps() };
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            __m256 w = _mm256_loadu_ps(wet[ch] + i);
-            if constexpr (Mix || Final)
-            {
-                const __m256 d = _mm256_loadu_ps(dry[ch] + i);
-                if constexpr (Mix)
-                    w = _mm256_add_ps(_mm256_mul_ps(w, vMix), _mm256_mul_ps(d, vKeep));
-                if constexpr (Measure)
-                    sum[ch] = addSquares8(sum[ch], w);
-                if constexpr (Final)
-                {
-                    const __m256 g = Ramp ? _mm256_loadu_ps(s.matchRamp + i) : vMatch;
-                    w = _mm256_mul_ps(
-                        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(vThrough, w), g), _mm256_mul_ps(vCompare, d)), vOutput);
-                }
-                _mm256_storeu_ps(wet[ch] + i, w);
-            }
-            else if constexpr (Measure)
-                sum[ch] = addSquares8(sum[ch], w);
-            if constexpr (Peak)
-                peak[ch] = _mm256_max_ps(peak[ch], _mm256_and_ps(w, absMask));
-        }
-    }
-    WetScan r;
-    if constexpr (Measure)
-        r.sumSq = horizontalSum(_mm256_add_pd(sum[0], sum[1]));
-    if constexpr (Peak)
-        r.peak = horizontalMax(_mm256_max_ps(peak[0], peak[1]));
-    wetPassFrom<Mix, Measure, Final, Peak, Ramp>(i, dry, wet, n, s, r);
-    return r;
-}
-#endif
-
-#if GYREL_SSE2
-// Adds the squares of the four floats of x, widened to double, into acc.
-inline __m128d addSquares4(__m128d acc, __m128 x) noexcept
-{
-    const __m128d lo = _mm_cvtps_pd(x);
-    const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));
-    return _mm_add_pd(acc, _mm_add_pd(_mm_mul_pd(lo, lo), _mm_mul_pd(hi, hi)));
-}
-
-inline double horizontalSum(__m128d x) noexcept
-{
-    alignas(16) double lanes[2];
-    _mm_store_pd(lanes, x);
-    return lanes[0] + lanes[1];
-}
-
-inline float horizontalMax(__m128 x) noexcept
-{
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, x);
-    return juce::jmax(juce::jmax(lanes[0], lanes[1]), juce::jmax(lanes[2], lanes[3]));
-}
-#endif
 
 // A NaN or infinite input sample counts as silence: replaced by 0 in the dry copy, which is all
 // the rest of the block reads, and measured again. Finite samples stay exactly as they came.
@@ -345,93 +211,48 @@ ChannelScan silenceNonFinite(float* dry, int n) noexcept
     for (int i = 0; i < n; ++i)
         if (! std::isfinite(dry[i]))
             dry[i] = 0.0f;
-    ChannelScan r;
-    copyAndScanFrom(0, dry, dry, n, r);
-    return r;
-}
-
-// Copies src to dst in the same pass that measures it (meter peak and gain-match sum).
-ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
-{
-#if GYREL_AVX
-    if (hasAvx())
-        return copyAndScanAvx(src, dst, n);
-#endif
-    ChannelScan r;
-    int i = 0;
-#if GYREL_SSE2
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128 pa = _mm_setzero_ps(), pb = _mm_setzero_ps();
-    __m128d sa = _mm_setzero_pd(), sb = _mm_setzero_pd();
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m128 a = _mm_loadu_ps(src + i);
-        const __m128 b = _mm_loadu_ps(src + i + 4);
-        _mm_storeu_ps(dst + i, a);
-        _mm_storeu_ps(dst + i + 4, b);
-        pa = _mm_max_ps(pa, _mm_and_ps(a, absMask));
-        pb = _mm_max_ps(pb, _mm_and_ps(b, absMask));
-        sa = addSquares4(sa, a);
-        sb = addSquares4(sb, b);
-    }
-    r.peak = horizontalMax(_mm_max_ps(pa, pb));
-    r.sumSq = horizontalSum(_mm_add_pd(sa, sb));
-#endif
-    copyAndScanFrom(i, src, dst, n, r);
-    return r;
+    return copyAndScan(dry, dry, n);
 }
 
 // One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
 // the mix. Final: the final stage (Ramp: with a per-sample match gain). Peak: the largest magnitude
 // of what the pass leaves behind.
-// The double sums keep several partial sums so the additions do not wait on each other.
 template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
-WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
+OB_VECTOR_CLONES WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
-#if GYREL_AVX
-    if (hasAvx())
-        return wetPassAvx<Mix, Measure, Final, Peak, Ramp>(dry, wet, n, s);
-#endif
-    WetScan r;
-    int i = 0;
-#if GYREL_SSE2
-    const __m128 vMix = _mm_set1_ps(s.mix), vKeep = _mm_set1_ps(1.0f - s.mix);
-    const __m128 vThrough = _mm_set1_ps(1.0f - s.compare), vMatch = _mm_set1_ps(s.match);
-    const __m128 vCompare = _mm_set1_ps(s.compare), vOutput = _mm_set1_ps(s.output);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128d sum[2] = { _mm_setzero_pd(), _mm_setzero_pd() };
-    __m128 peak[2] = { _mm_setzero_ps(), _mm_setzero_ps() };
-    for (; i + 4 <= n; i += 4)
+    float peaks[kLanes] = {};
+    double sums[kLanes] = {};
+    const float keep = 1.0f - s.mix, through = 1.0f - s.compare;
+    const auto sample = [&](int ch, int i, int lane) noexcept
     {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            __m128 w = _mm_loadu_ps(wet[ch] + i);
-            if constexpr (Mix || Final)
-            {
-                const __m128 d = _mm_loadu_ps(dry[ch] + i);
-                if constexpr (Mix)
-                    w = _mm_add_ps(_mm_mul_ps(w, vMix), _mm_mul_ps(d, vKeep));
-                if constexpr (Measure)
-                    sum[ch] = addSquares4(sum[ch], w);
-                if constexpr (Final)
-                {
-                    const __m128 g = Ramp ? _mm_loadu_ps(s.matchRamp + i) : vMatch;
-                    w = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(vThrough, w), g), _mm_mul_ps(vCompare, d)), vOutput);
-                }
-                _mm_storeu_ps(wet[ch] + i, w);
-            }
-            else if constexpr (Measure)
-                sum[ch] = addSquares4(sum[ch], w);
-            if constexpr (Peak)
-                peak[ch] = _mm_max_ps(peak[ch], _mm_and_ps(w, absMask));
-        }
+        const float d = dry[ch][i];
+        float w = wet[ch][i];
+        if constexpr (Mix)
+            w = w * s.mix + d * keep;
+        if constexpr (Measure)
+            sums[lane] += (double) w * (double) w;
+        if constexpr (Final)
+            w = (through * w * (Ramp ? s.matchRamp[i] : s.match) + s.compare * d) * s.output;
+        if constexpr (Mix || Final)
+            wet[ch][i] = w;
+        if constexpr (Peak)
+            peaks[lane] = largerMagnitude(peaks[lane], w);
+    };
+    const int whole = n - n % kLanes;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < whole; i += kLanes)
+            for (int j = 0; j < kLanes; ++j)
+                sample(ch, i + j, j);
+        for (int i = whole; i < n; ++i)
+            sample(ch, i, 0);
     }
-    if constexpr (Measure)
-        r.sumSq = horizontalSum(_mm_add_pd(sum[0], sum[1]));
-    if constexpr (Peak)
-        r.peak = horizontalMax(_mm_max_ps(peak[0], peak[1]));
-#endif
-    wetPassFrom<Mix, Measure, Final, Peak, Ramp>(i, dry, wet, n, s, r);
+    WetScan r;
+    for (int j = 0; j < kLanes; ++j)
+    {
+        r.sumSq += sums[j];
+        r.peak = juce::jmax(r.peak, peaks[j]);
+    }
     return r;
 }
 
@@ -454,66 +275,11 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (numIn == 0 || n == 0)
         return;
 
-    // A host that breaks its announced block size costs an allocation here, never a wrong result.
-    if (n > dryBuffer.getNumSamples())
-    {
-        dryBuffer.setSize(2, n, false, false, true);
-        if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != n)
-            wetBuffer.setSize(2, n, false, false, true);
-        engine.resize(n);
-    }
-
-    // Dry copy, input meter and the dry gain-match sum in one pass; a mono input feeds both dry channels.
-    const int c = juce::jmin(numIn, 2);
-    double sumDry = 0.0;
-    if (buffer.hasBeenCleared())
-    {
-        dryBuffer.clear(0, 0, n);
-        dryBuffer.clear(1, 0, n);
-        inputDb.exchange(-100.0f);
-    }
-    else
-    {
-        auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
-        auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
-        // Squares summed in double stay finite for any finite float, so this sees every bad sample.
-        if (! std::isfinite(l.sumSq))
-            l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
-        if (! std::isfinite(r.sumSq))
-            r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
-        sumDry = l.sumSq + r.sumSq;
-        inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
-    }
-
-    double bpm = 120.0;
-    bool positionLock = false;
-    double ppq = 0.0;
-    if (auto* playHead = getPlayHead())
-    {
-        if (const auto position = playHead->getPosition())
-        {
-            // A tempo that is not a number above 0 that the editor's float can show counts as none;
-            // a position that is not finite locks nothing.
-            if (const auto hostTempo = position->getBpm();
-                hostTempo && *hostTempo > 0.0 && *hostTempo <= std::numeric_limits<float>::max())
-                bpm = *hostTempo;
-            if (const auto hostPpq = position->getPpqPosition();
-                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
-            {
-                positionLock = true;
-                ppq = *hostPpq;
-            }
-        }
-    }
-    hostBpm.exchange((float) bpm);
-
-    const ob::Params P = currentParams(bpm);
-
-    // While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
-    if (positionLock)
-        for (int i = 0; i < 2; ++i)
-            if (P.panner[i].mode == 0)
-                engine.motion[i].phase = ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
+    growForLongBlock(n);
+    const double sumDry = copyDry(buffer, numIn, n);
+    const HostTime host = readHostTime();
+    const ob::Params P = currentParams(host.bpm);
+    lockToSongPosition(P, host);
 
     // The input now lives in dryBuffer, so with two outputs the wet signal is built in the host's
     // buffer itself and never copied; otherwise in wetBuffer.
@@ -523,10 +289,97 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     const float* dry[2] = { dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1) };
 
     // Input gain, both motions, both spatializers, the dynamics and the level sum.
-    const bool stereoIn = numIn >= 2;
-    const float reduction = engine.process(P, dry[0], stereoIn ? dry[1] : nullptr, n, wet[0], wet[1]);
+    const float reduction = engine.process(P, dry[0], numIn >= 2 ? dry[1] : nullptr, n, wet[0], wet[1]);
+    publishEngineState(P, n, reduction);
 
-    auto& e = engine;
+    const float peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
+
+    if (! direct && numOut >= 1)
+        buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
+    for (int ch = 2; ch < numOut; ++ch)
+        buffer.clear(ch, 0, n);
+
+    if (peak >= 0.0f)
+        outputDb.exchange(levelDb(peak));
+    else
+    {
+        const int outChannels = juce::jmin(numOut, 2);
+        outputDb.exchange(outChannels == 0 || buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, outChannels, n));
+    }
+}
+
+// A host that breaks its announced block size costs an allocation here, never a wrong result.
+void GyrelProcessor::growForLongBlock(int n)
+{
+    if (n <= dryBuffer.getNumSamples())
+        return;
+    dryBuffer.setSize(2, n, false, false, true);
+    if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != n)
+        wetBuffer.setSize(2, n, false, false, true);
+    engine.resize(n);
+}
+
+// Dry copy, input meter and the dry gain-match sum in one pass; a mono input feeds both dry
+// channels. Returns the dry sum of squares.
+double GyrelProcessor::copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n)
+{
+    if (buffer.hasBeenCleared())
+    {
+        dryBuffer.clear(0, 0, n);
+        dryBuffer.clear(1, 0, n);
+        inputDb.exchange(-100.0f);
+        return 0.0;
+    }
+    const int c = juce::jmin(numIn, 2);
+    auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
+    auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
+    // Squares summed in double stay finite for any finite float, so this sees every bad sample.
+    if (! std::isfinite(l.sumSq))
+        l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
+    if (! std::isfinite(r.sumSq))
+        r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
+    inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
+    return l.sumSq + r.sumSq;
+}
+
+// The host's tempo (120 without one) and, while it plays, its song position; publishes the tempo.
+GyrelProcessor::HostTime GyrelProcessor::readHostTime()
+{
+    HostTime t;
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            // A tempo that is not a number above 0 that the editor's float can show counts as none;
+            // a position that is not finite locks nothing.
+            if (const auto hostTempo = position->getBpm();
+                hostTempo && *hostTempo > 0.0 && *hostTempo <= std::numeric_limits<float>::max())
+                t.bpm = *hostTempo;
+            if (const auto hostPpq = position->getPpqPosition();
+                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
+            {
+                t.positionLock = true;
+                t.ppq = *hostPpq;
+            }
+        }
+    }
+    hostBpm.exchange((float) t.bpm);
+    return t;
+}
+
+// While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
+void GyrelProcessor::lockToSongPosition(const ob::Params& P, const HostTime& host)
+{
+    if (! host.positionLock)
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (P.panner[i].mode == ob::Mode::sync)
+            engine.motion[i].phase = host.ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
+}
+
+void GyrelProcessor::publishEngineState(const ob::Params& P, int n, float reduction)
+{
+    const auto& e = engine;
     const auto last = (size_t) (n - 1);
     posX[0].exchange(e.xs1[last]);
     posY[0].exchange(e.ys1[last]);
@@ -534,12 +387,37 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     posY[1].exchange(e.ys2[last]);
     hits[0].exchange(e.motion[0].hitCount);
     hits[1].exchange(P.link ? e.motion[0].hitCount : e.motion[1].hitCount);
-    dynReductionDb.exchange(P.dyn_place == 0 ? 0.0f : reduction);
+    dynReductionDb.exchange(P.dyn_place == ob::DynPlace::off ? 0.0f : reduction);
+}
 
+// Gain match: two-second mean-square averages that hold still while the input is silent, and
+// the correction's new target when it is on.
+void GyrelProcessor::updateGainMatch(double sumDry, double sumWet, int n, bool gainMatchOn)
+{
+    const double ed = sumDry / (2.0 * n);
+    const double ew = sumWet / (2.0 * n);
+    if (ed > 1e-7)
+    {
+        const double q = std::pow(powerCoef, (double) n);
+        dryPower = ed + (dryPower - ed) * q;
+        wetPower = ew + (wetPower - ew) * q;
+    }
+    if (gainMatchOn)
+    {
+        float target = 1.0f;
+        if (dryPower > 1e-7 && wetPower > 1e-9)
+            target = juce::jlimit(0.0630957f, 15.848933f, (float) std::sqrt(dryPower / wetPower));
+        matchGain.setTargetValue(target);
+    }
+}
+
+float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int n, bool direct, float mix,
+                                 double sumDry)
+{
     // Every target of the block is known up front except the gain match's, which needs the
     // block's sums when it is on (off, its target is 1).
     const bool gainMatchOn = raw.gainMatch->load(std::memory_order_relaxed) > 0.5f;
-    wetMix.setTargetValue(P.mix);
+    wetMix.setTargetValue(mix);
     if (! gainMatchOn)
         matchGain.setTargetValue(1.0f);
     compareMix.setTargetValue(raw.compare->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
@@ -551,6 +429,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
                   outputGain.getTargetValue() };
     const bool mixing = stage.mix != 1.0f;
 
+    // The dry/wet mix with the measurement (and, when everything rests, the whole stage).
     WetScan scan;
     bool finished = false; // final stage done and its peak in scan
     if (direct && mixSettled && stageSettled && ! gainMatchOn && ! matchGain.isSmoothing())
@@ -572,25 +451,9 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         scan = wetPass<true, false>(false, false, dry, wet, n, stage);
     }
 
-    // Gain match: two-second mean-square averages that hold still while the input is silent.
-    {
-        const double ed = sumDry / (2.0 * n);
-        const double ew = scan.sumSq / (2.0 * n);
-        if (ed > 1e-7)
-        {
-            const double q = std::pow(powerCoef, (double) n);
-            dryPower = ed + (dryPower - ed) * q;
-            wetPower = ew + (wetPower - ew) * q;
-        }
-        if (gainMatchOn)
-        {
-            float target = 1.0f;
-            if (dryPower > 1e-7 && wetPower > 1e-9)
-                target = juce::jlimit(0.0630957f, 15.848933f, (float) std::sqrt(dryPower / wetPower));
-            matchGain.setTargetValue(target);
-        }
-    }
+    updateGainMatch(sumDry, scan.sumSq, n, gainMatchOn);
 
+    // Gain match, compare and output gain, unless the first pass did them.
     if (! finished)
     {
         if (direct && stageSettled && matchGain.isSmoothing())
@@ -633,17 +496,5 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
         const float g = matchGain.getCurrentValue();
         matchDb.exchange(g > 0.0f ? juce::jmax(20.0f * std::log10(g), -100.0f) : -100.0f);
     }
-
-    if (! direct && numOut >= 1)
-        buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
-    for (int ch = 2; ch < numOut; ++ch)
-        buffer.clear(ch, 0, n);
-
-    if (finished)
-        outputDb.exchange(levelDb(scan.peak));
-    else
-    {
-        const int outChannels = juce::jmin(numOut, 2);
-        outputDb.exchange(outChannels == 0 || buffer.hasBeenCleared() ? -100.0f : peakDb(buffer, outChannels, n));
-    }
+    return finished ? scan.peak : -1.0f;
 }

@@ -111,5 +111,23 @@ private:
     Raw raw;
     void resolveRawValues();
 
+    // The steps of processBlock, in its order.
+    struct HostTime
+    {
+        double bpm = 120.0;
+        bool positionLock = false; // the host plays and gives a song position
+        double ppq = 0.0;
+    };
+    void growForLongBlock(int n);
+    [[nodiscard]] double copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n);
+    [[nodiscard]] HostTime readHostTime();
+    void lockToSongPosition(const ob::Params& P, const HostTime& host);
+    void publishEngineState(const ob::Params& P, int n, float reduction);
+    // Mix, gain match, compare and output gain on wet; returns the output peak when the last
+    // pass measured it, or a negative value when the caller must measure the host's buffer.
+    [[nodiscard]] float finalStage(const float* const* dry, float* const* wet, int n, bool direct, float mix,
+                                   double sumDry);
+    void updateGainMatch(double sumDry, double sumWet, int n, bool gainMatchOn);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelProcessor)
 };

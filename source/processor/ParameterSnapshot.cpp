@@ -19,11 +19,11 @@ ob::Params GyrelProcessor::currentParams(double bpm) const
     {
         const auto& r = raw.panner[n];
         auto& p = out.panner[n];
-        p.mode = choiceIndex(load(r.mode), 3);
-        p.path = choiceIndex(load(r.path), 3);
-        p.shape = choiceIndex(load(r.shape), 3);
+        p.mode = static_cast<ob::Mode>(choiceIndex(load(r.mode), 3));
+        p.path = static_cast<ob::Path>(choiceIndex(load(r.path), 3));
+        p.shape = static_cast<ob::Shape>(choiceIndex(load(r.shape), 3));
         p.reverse = load(r.reverse) > 0.5f;
-        p.rate = p.mode == 0 ? (bpm / 60.0) / syncBeats(load(r.div)) : (double) load(r.rate);
+        p.rate = p.mode == ob::Mode::sync ? (bpm / 60.0) / syncBeats(load(r.div)) : (double) load(r.rate);
         p.offset = load(r.offset) / 360.0f;
         p.width = load(r.width) * 0.01f;
         p.depth = load(r.depth) * 0.01f;
@@ -32,12 +32,12 @@ ob::Params GyrelProcessor::currentParams(double bpm) const
         p.distance = load(r.distance) * 0.01f;
         p.predelay = load(r.predelay);
         p.mod_delay = load(r.modDelay);
-        p.trigger = choiceIndex(load(r.trigger), 4);
+        p.trigger = static_cast<ob::Trigger>(choiceIndex(load(r.trigger), 4));
         p.sens = load(r.sens) * 0.01f;
         p.trig_hp = load(r.trigHp);
     }
     out.link = load(raw.link) > 0.5f;
-    out.dyn_place = choiceIndex(load(raw.dynPlace), 3);
+    out.dyn_place = static_cast<ob::DynPlace>(choiceIndex(load(raw.dynPlace), 3));
     out.drive = load(raw.drive);
     out.character = load(raw.character) * 0.01f;
     out.dyn_hp = load(raw.dynHp);

@@ -26,9 +26,9 @@ inline ob::Params defaultParams()
     for (int i = 0; i < 2; ++i)
     {
         auto& q = P.panner[i];
-        q.mode = 0;
-        q.path = i == 0 ? 0 : 1;
-        q.shape = 0;
+        q.mode = ob::Mode::sync;
+        q.path = i == 0 ? ob::Path::swing : ob::Path::gyrel;
+        q.shape = ob::Shape::smooth;
         q.rate = i == 0 ? 0.5 : 0.25; // 1 bar and 2 bars at 120 bpm
         q.width = i == 0 ? 0.8f : 0.6f;
         q.depth = 0.6f;
@@ -36,7 +36,7 @@ inline ob::Params defaultParams()
         q.sens = 0.5f;
         q.trig_hp = 120.0f;
     }
-    P.dyn_place = 0;
+    P.dyn_place = ob::DynPlace::off;
     P.drive = 6.0f;
     P.character = -0.4f;
     P.level_p1 = 1.0f;
@@ -53,15 +53,15 @@ inline ob::Params heavyParams()
     for (int i = 0; i < 2; ++i)
     {
         auto& q = P.panner[i];
-        q.mode = 1;
+        q.mode = ob::Mode::free;
         q.rate = i == 0 ? 1.3 : 0.7;
-        q.path = i == 0 ? 2 : 1; // Figure 8 and Gyrel
+        q.path = i == 0 ? ob::Path::figure8 : ob::Path::gyrel;
         q.distance = 0.5f;
         q.predelay = 20.0f;
         q.mod_delay = 10.0f;
-        q.trigger = 3;
+        q.trigger = ob::Trigger::speed;
     }
-    P.dyn_place = 3;
+    P.dyn_place = ob::DynPlace::output;
     P.level_p2 = 0.7f;
     P.level_direct = 0.25f;
     return P;

@@ -111,10 +111,10 @@ TEST(Engine, ExtremeButLegalSettingsStayFinite)
         for (int k = 0; k < 2; ++k)
         {
             auto& q = P.panner[k];
-            q.mode = (block / 4 + k) % 4;
-            q.path = (block + k) % 4;
-            q.shape = (block / 2) % 4;
-            q.trigger = (block + 2 * k) % 5;
+            q.mode = static_cast<ob::Mode>((block / 4 + k) % 4);
+            q.path = static_cast<ob::Path>((block + k) % 4);
+            q.shape = static_cast<ob::Shape>((block / 2) % 4);
+            q.trigger = static_cast<ob::Trigger>((block + 2 * k) % 5);
             q.reverse = block % 3 == 0;
             q.rate = 8.0 * 12.0;
             q.offset = 1.0f;
@@ -128,7 +128,7 @@ TEST(Engine, ExtremeButLegalSettingsStayFinite)
             q.trig_hp = block % 2 ? 5000.0f : 20.0f;
         }
         P.link = block % 7 == 0;
-        P.dyn_place = block % 4;
+        P.dyn_place = static_cast<ob::DynPlace>(block % 4);
         P.drive = 24.0f;
         P.character = block % 2 ? 1.0f : -1.0f;
         P.dyn_hp = 1000.0f;

@@ -1,3 +1,7 @@
+// Each fast function against the exact value (long double library functions) over its whole
+// input range, fold points and range ends included: the largest error must stay inside the
+// bound stated beside the function.
+
 #include "engine/FastMath.h"
 
 #include <gtest/gtest.h>
@@ -6,92 +10,151 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
 
-// Relative error of a float result against the exact value, in float ulps of the result.
-double ulps(float got, double exact)
-{
-    // An exact 0 has no exponent (ilogb gives INT_MIN, and the subtraction would overflow):
-    // there the error counts in ulps of 1.
-    const int exponent = exact == 0.0 ? 0 : std::ilogb(static_cast<float>(exact));
-    const double ulp = std::ldexp(1.0, exponent - 23);
-    return std::fabs(static_cast<double>(got) - exact) / ulp;
-}
+namespace fm = ob::fastmath;
+using Exact = long double;
+constexpr Exact kPi = 3.141592653589793238462643383279502884L;
 
-// Sweeps the positive floats in [lo, hi) with the given stride in the bit pattern, so each exponent
-// and the mantissa boundaries (sqrt(1/2), powers of two) are all visited.
-template <typename F>
-double worstUlps(float lo, float hi, int stride, F check)
+// Every float of [lo, hi) whose bit pattern is a multiple of `stride` apart, plus `extra`.
+std::vector<float> floatsIn(float lo, float hi, int32_t stride, std::vector<float> extra = {})
 {
-    double worst = 0.0;
-    int32_t bits;
+    int32_t bits, end;
     std::memcpy(&bits, &lo, sizeof bits);
-    for (float v = lo; v < hi; bits += stride, std::memcpy(&v, &bits, sizeof v))
-        worst = std::max(worst, check(v));
-    return worst;
-}
-
-TEST(FastMath, LogarithmsCloseFromTheEnvelopeFloorToFarAboveFullScale)
-{
-    const double worst = worstUlps(1e-9f, 1e4f, 1009, [](float v) {
-        return ulps(ob::fastmath::log10Float(v), std::log10(static_cast<double>(v)));
-    });
-    EXPECT_LE(worst, 2.0); // float ulps, as the C library's log10f
-    for (const float v : { 1.0f, 10.0f, 0.1f, 0.70710677f, 0.70710671f, 1.4142135f, 2.0f, 0.125f, 0.99999994f })
-        EXPECT_LE(ulps(ob::fastmath::log10Float(v), std::log10(static_cast<double>(v))), 2.0) << v;
-    EXPECT_EQ(ob::fastmath::log10Float(1.0f), 0.0f);
-    EXPECT_EQ(ob::fastmath::log10Float(1000.0f), 3.0f);
-    const double lnWorst = worstUlps(1e-9f, 1e4f, 1009, [](float v) {
-        const double got = ob::fastmath::lnPositive(v), exact = std::log(static_cast<double>(v));
-        return std::fabs(got - exact) / std::max(std::fabs(exact) * 0x1p-52, 0x1p-1074);
-    });
-    EXPECT_LE(lnWorst, 8.0); // double ulps: far below a float ulp
-}
-
-TEST(FastMath, TanhFloatWithinAnUlpAndSaturatesWithItsSign)
-{
-    const double worst = worstUlps(1e-6f, 30.0f, 1013, [](float v) {
-        const float t = ob::fastmath::tanhFloat(v);
-        EXPECT_EQ(ob::fastmath::tanhFloat(-v), -t);
-        return ulps(t, std::tanh(static_cast<double>(v)));
-    });
-    EXPECT_LE(worst, 1.0);
-    EXPECT_EQ(ob::fastmath::tanhFloat(1e6f), 1.0f);
-    EXPECT_EQ(ob::fastmath::tanhFloat(-INFINITY), -1.0f);
-}
-
-TEST(FastMath, ExpDoubleAndQuarterSineCosine)
-{
-    for (const double y : { -700.0, -20.3, -1.0, -1e-9, 0.0, 0.3465, 1.0, 7.5, 200.0, 700.0 })
-        EXPECT_NEAR(ob::fastmath::expDouble(y) / std::exp(y), 1.0, std::fabs(y) < 40.0 ? 1e-14 : 1e-13) << y;
-    EXPECT_EQ(ob::fastmath::expDouble(0.0), 1.0);
-    for (float theta = 0.0f; theta <= 1.5707964f; theta += 0.001f)
+    std::memcpy(&end, &hi, sizeof end);
+    for (; bits < end; bits += stride)
     {
-        float s, c;
-        ob::fastmath::sinCosQuarter(theta, s, c);
-        ASSERT_LE(ulps(s, std::sin(static_cast<double>(theta))), 0.5001) << theta;
-        ASSERT_LE(ulps(c, std::cos(static_cast<double>(theta))), 0.5001) << theta;
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        extra.push_back(v);
+    }
+    return extra;
+}
+
+// Evenly spaced values of [lo, hi], ends included, and on both sides of `points`.
+std::vector<double> sweep(double lo, double hi, int steps, const std::vector<double>& points = {})
+{
+    std::vector<double> v;
+    for (int i = 0; i <= steps; ++i)
+        v.push_back(lo + (hi - lo) * i / steps);
+    for (const double p : points)
+        for (const double d : {-1e-12, 0.0, 1e-12})
+            v.push_back(p + d);
+    return v;
+}
+
+struct Case
+{
+    std::string name;
+    std::vector<double> inputs;
+    std::function<double(double)> fast;
+    std::function<Exact(double)> exact;
+    double bound;
+    bool relative = false;
+};
+
+std::vector<Case> cases()
+{
+    const auto mag = [](float v) { return static_cast<double>(v); };
+    std::vector<double> positive, any, envelopes;
+    for (const float v : floatsIn(1e-9f, 3.4e38f, 4099, {1.0f, 0.70710677f, 0.70710683f, 1.4142135f, 2.0f}))
+        positive.push_back(mag(v));
+    for (const float v : floatsIn(1e-8f, 40.0f, 1031, {0.0f, 0.5f, 0.49999997f, 9.0f, 1e30f}))
+        any.push_back(mag(v)), any.push_back(-mag(v));
+    for (const float v : floatsIn(1e-3f, 100.0f, 2053, {87.0f, 88.0f}))
+        envelopes.push_back(mag(v)), envelopes.push_back(-mag(v));
+
+    return {
+        {"sinPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::sinPi(static_cast<float>(x)); },
+         [](double x) { return std::sin(kPi * static_cast<float>(x)); }, 2.5e-7},
+        {"cosPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::cosPi(static_cast<float>(x)); },
+         [](double x) { return std::cos(kPi * static_cast<float>(x)); }, 2.5e-7},
+        // Phases as the motion forms them: negative, far into a song, both sides of each fold.
+        {"sinTurn", sweep(-3.0, 3.0, 600000, {0.0, 0.25, 0.5, 0.75, 1.0, -0.25}), fm::sinTurn,
+         [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
+        {"sinTurn far", sweep(3.0e5, 3.0e5 + 2.0, 20000), fm::sinTurn,
+         [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
+        {"halfCosineEase", sweep(0.0, 1.0, 200000), [](double u) { return fm::halfCosineEase(u); },
+         [](double u) { return 0.5L - 0.5L * std::cos(kPi * u); }, 1.5e-7},
+        // Pan positions beyond the ends (position plus a stereo spread) hold the end's gains.
+        {"panGains left", sweep(-1.5, 1.5, 300000, {-1.0, 1.0}),
+         [](double a)
+         {
+             float l, r;
+             fm::panGains(static_cast<float>(a), l, r);
+             return l;
+         },
+         [](double a)
+         {
+             const Exact c = std::clamp(static_cast<Exact>(static_cast<float>(a)), Exact(-1), Exact(1));
+             return std::sqrt(Exact(2)) * std::cos((c * 0.9L + 1) * kPi / 4);
+         },
+         2.5e-7},
+        {"panGains right", sweep(-1.5, 1.5, 300000, {-1.0, 1.0}),
+         [](double a)
+         {
+             float l, r;
+             fm::panGains(static_cast<float>(a), l, r);
+             return r;
+         },
+         [](double a)
+         {
+             const Exact c = std::clamp(static_cast<Exact>(static_cast<float>(a)), Exact(-1), Exact(1));
+             return std::sqrt(Exact(2)) * std::sin((c * 0.9L + 1) * kPi / 4);
+         },
+         2.5e-7},
+        {"expFloat", envelopes, [](double x) { return fm::expFloat(static_cast<float>(x)); },
+         [](double x) { return std::exp(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true},
+        {"log10Float", positive, [](double v) { return fm::log10Float(static_cast<float>(v)); },
+         [](double v) { return std::log10(static_cast<Exact>(v)); }, 1.5e-7},
+        {"tanhFloat", any, [](double x) { return fm::tanhFloat(static_cast<float>(x)); },
+         [](double x) { return std::tanh(static_cast<Exact>(x)); }, 2.5e-7},
+    };
+}
+
+TEST(FastMath, EveryFunctionStaysWithinItsStatedBoundOverItsWholeRange)
+{
+    for (const Case& c : cases())
+    {
+        double worst = 0.0;
+        double worstAt = 0.0;
+        for (const double x : c.inputs)
+        {
+            const Exact want = c.exact(x);
+            Exact err = std::fabs(static_cast<Exact>(c.fast(x)) - want);
+            if (c.relative)
+                err /= std::fabs(want);
+            else if (c.name == "log10Float")
+                err -= 0x1p-23L * std::fabs(want); // the bound's part that grows with the result
+            if (static_cast<double>(err) > worst)
+                worst = static_cast<double>(err), worstAt = x;
+        }
+        EXPECT_LE(worst, c.bound) << c.name << " at " << worstAt;
+        std::printf("%-16s worst error %.3g (bound %.3g)\n", c.name.c_str(), worst, c.bound);
     }
 }
 
-TEST(FastMath, FullTurnSineMatchesTheLibraryRoundedToFloat)
+TEST(FastMath, ExactPointsAndSymmetries)
 {
-    // Both sides of every fold point, and a fine sweep over the turn.
-    for (const double x : { 0.0, 1e-300, 1.5707963267948963, 1.5707963267948966, 1.5707963267948968,
-                            3.141592653589793, 4.712388980384689, 4.71238898038469, 6.283185307179585,
-                            6.283185307179586 })
-        EXPECT_NEAR(ob::fastmath::sinZeroToTwoPi(x), std::sin(x), 2e-16) << x;
-    int mismatches = 0;
-    for (int i = 0; i <= 200000; ++i)
-    {
-        const double x = 6.283185307179586 * i / 200000.0;
-        const double got = ob::fastmath::sinZeroToTwoPi(x);
-        ASSERT_NEAR(got, std::sin(x), 4e-16) << x;
-        mismatches += static_cast<float>(got) != static_cast<float>(std::sin(x)) ? 1 : 0;
-    }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(fm::sinTurn(0.0), 0.0f);
+    EXPECT_EQ(fm::sinTurn(0.5), 0.0f);
+    EXPECT_EQ(fm::sinTurn(0.25), -fm::sinTurn(0.75));
+    EXPECT_EQ(fm::log10Float(1.0f), 0.0f);
+    EXPECT_EQ(fm::expFloat(0.0f), 1.0f);
+    float l, r;
+    fm::panGains(0.0f, l, r); // the centre: both ears at unity
+    EXPECT_EQ(l, 1.0f);
+    EXPECT_EQ(r, 1.0f);
+    for (const float x : {0.1f, 0.49f, 0.51f, 3.0f, 1e6f, INFINITY})
+        EXPECT_EQ(fm::tanhFloat(-x), -fm::tanhFloat(x)) << x;
+    EXPECT_EQ(fm::tanhFloat(INFINITY), 1.0f);
+    EXPECT_EQ(fm::expFloat(-1e30f), fm::expFloat(-87.0f)); // held at the range ends, never 0 or inf
+    EXPECT_TRUE(std::isfinite(fm::expFloat(1e30f)));
 }
 
 } // namespace

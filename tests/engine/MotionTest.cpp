@@ -12,7 +12,7 @@ namespace
 
 constexpr double kRate = 48000.0;
 
-ob::PannerParams params(int mode, int path, int shape, int trigger = ob::kTrigOff)
+ob::PannerParams params(ob::Mode mode, ob::Path path, ob::Shape shape, ob::Trigger trigger = ob::Trigger::off)
 {
     ob::PannerParams p;
     p.mode = mode;
@@ -66,7 +66,7 @@ TEST_F(MotionRun, ManualSettlesOnTheCentreWithSixMsSmoothing)
     for (int path = 0; path < 4; ++path)
     {
         SetUp();
-        auto p = params(ob::kModeManual, path, (path + 1) % 4);
+        auto p = params(ob::Mode::manual, static_cast<ob::Path>(path), static_cast<ob::Shape>((path + 1) % 4));
         p.center = 0.4f;
         p.front_back = -0.3f;
         runSilence(p, 4800);
@@ -81,7 +81,7 @@ TEST_F(MotionRun, ManualSettlesOnTheCentreWithSixMsSmoothing)
 
 TEST_F(MotionRun, ZeroWidthAndDepthStayOnThePathCentreAndCentreClipsTheSwing)
 {
-    auto p = params(ob::kModeFree, ob::kPathGyrel, ob::kShapeSmooth);
+    auto p = params(ob::Mode::free, ob::Path::gyrel, ob::Shape::smooth);
     p.width = p.depth = 0.0f;
     p.center = -0.2f;
     p.front_back = 0.7f;
@@ -93,7 +93,7 @@ TEST_F(MotionRun, ZeroWidthAndDepthStayOnThePathCentreAndCentreClipsTheSwing)
     }
 
     SetUp();
-    p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth);
+    p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth);
     p.center = 1.0f;
     runSilence(p, 96000);
     int atEdge = 0;
@@ -107,17 +107,17 @@ TEST_F(MotionRun, ZeroWidthAndDepthStayOnThePathCentreAndCentreClipsTheSwing)
 
 TEST_F(MotionRun, TriggerOffNeverCounts)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigOff);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::off);
     run(p, clicks(2.0, { 0.1, 0.5, 0.9, 1.3 }, 1.0f));
     EXPECT_EQ(m.hitCount, 0);
-    p.trigger = ob::kTrigDepth;
+    p.trigger = ob::Trigger::depth;
     run(p, clicks(2.0, { 0.1, 0.5, 0.9, 1.3 }, 1.0f));
     EXPECT_EQ(m.hitCount, 4);
 }
 
 TEST_F(MotionRun, HitNeedsLevelAboveThresholdAndAJumpOverTheSlowEnvelope)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigRestart);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::restart);
     // Sharp but below -62 dB: no hit even at full sensitivity.
     run(p, clicks(0.5, { 0.1, 0.3 }, 0.0004f));
     EXPECT_EQ(m.hitCount, 0);
@@ -142,7 +142,7 @@ TEST_F(MotionRun, HitNeedsLevelAboveThresholdAndAJumpOverTheSlowEnvelope)
 
 TEST_F(MotionRun, HoldOffOfSeventyMsStartsAtTheFirstHit)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigDepth);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::depth);
     p.sens = 0.5f;
     run(p, clicks(1.0, { 0.1, 0.15 }));
     EXPECT_EQ(m.hitCount, 1);
@@ -155,7 +155,7 @@ TEST_F(MotionRun, HoldOffOfSeventyMsStartsAtTheFirstHit)
 
 TEST_F(MotionRun, ABTravelsEndToEndInHalfACycleAndBack)
 {
-    auto p = params(ob::kModeSync, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigAB);
+    auto p = params(ob::Mode::sync, ob::Path::swing, ob::Shape::smooth, ob::Trigger::ab);
     p.rate = 2.0; // half a cycle = 0.25 s = 12000 samples
     runSilence(p, 4800);
     EXPECT_NEAR(xs.back(), -1.0f, 1e-5f); // end A is hard left
@@ -178,7 +178,7 @@ TEST_F(MotionRun, ABTravelsEndToEndInHalfACycleAndBack)
 
 TEST_F(MotionRun, RestartLandsOnWholeCyclesAfterAnyHistory)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigSpeed);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::speed);
     p.rate = 0.7;
     const double dphase = 0.7 / kRate;
     const float lead[] = { 0.0f, 0.0f, 0.0f };
@@ -186,14 +186,14 @@ TEST_F(MotionRun, RestartLandsOnWholeCyclesAfterAnyHistory)
     for (int round = 0; round < 4; ++round)
     {
         // Alternate SPEED hits (which add fractional extra phase) with RESTART hits.
-        p.trigger = round % 2 ? ob::kTrigRestart : ob::kTrigSpeed;
+        p.trigger = round % 2 ? ob::Trigger::restart : ob::Trigger::speed;
         runSilence(p, 9000 + 1234 * round);
         m.process(p, lead, 3, x, y);
         const float burst[] = { 0.5f };
         const int before = m.hitCount;
         m.process(p, burst, 1, x, y); // the block ends on the hit sample
         ASSERT_EQ(m.hitCount, before + 1);
-        if (p.trigger == ob::kTrigRestart)
+        if (p.trigger == ob::Trigger::restart)
         {
             const double pos = m.phase + m.extraPhase;
             EXPECT_NEAR(pos - std::round(pos), dphase, 1e-9) << round;
@@ -203,7 +203,7 @@ TEST_F(MotionRun, RestartLandsOnWholeCyclesAfterAnyHistory)
 
 TEST_F(MotionRun, SpeedRunsUpToFourTimesAsFast)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigSpeed);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::speed);
     p.rate = 1.0;
     const double dphase = 1.0 / kRate;
     float x[1], y[1];
@@ -224,7 +224,7 @@ TEST_F(MotionRun, SpeedRunsUpToFourTimesAsFast)
 
 TEST_F(MotionRun, DepthShrinksToTwelvePercentBetweenHits)
 {
-    auto p = params(ob::kModeFree, ob::kPathGyrel, ob::kShapeSmooth, ob::kTrigDepth);
+    auto p = params(ob::Mode::free, ob::Path::gyrel, ob::Shape::smooth, ob::Trigger::depth);
     runSilence(p, 48000);
     for (size_t i = 4800; i < xs.size(); i += 101)
         ASSERT_NEAR(std::hypot(xs[i], ys[i]), 0.12f, 0.01f);
@@ -234,7 +234,7 @@ TEST_F(MotionRun, DepthShrinksToTwelvePercentBetweenHits)
 
 TEST_F(MotionRun, InputModeMapsLevelToTheTwoEnds)
 {
-    auto p = params(ob::kModeInput, ob::kPathSwing, ob::kShapeSmooth);
+    auto p = params(ob::Mode::input, ob::Path::swing, ob::Shape::smooth);
     struct
     {
         float amp, x;
@@ -269,7 +269,7 @@ TEST_F(MotionRun, DriftFirstTargetsAndNewSegmentsBothWays)
     }
 
     // The first cycle travels from the centre to the first target, half-way at half a cycle.
-    auto p = params(ob::kModeFree, ob::kPathDrift, ob::kShapeTriangle);
+    auto p = params(ob::Mode::free, ob::Path::drift, ob::Shape::triangle);
     const ob::PathPoint first = m.driftTo;
     runSilence(p, 24000);
     EXPECT_EQ(m.driftSegment, 0);
@@ -298,7 +298,7 @@ TEST_F(MotionRun, DriftFirstTargetsAndNewSegmentsBothWays)
 
 TEST_F(MotionRun, TriggerHighPassFollowsItsParameterEvenWithAnEmptyBlock)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth);
     p.trig_hp = 500.0f;
     m.process(p, nullptr, 0, nullptr, nullptr);
     ob::Biquad ref;
@@ -320,7 +320,7 @@ TEST_F(MotionRun, TriggerHighPassFollowsItsParameterEvenWithAnEmptyBlock)
 
 TEST_F(MotionRun, PrepareKeepsHitsAndClearsTheDetector)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigRestart);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::restart);
     std::vector<float> loud(4800);
     for (size_t i = 0; i < loud.size(); ++i)
         loud[i] = i % 2 ? 1.0f : -1.0f;
@@ -340,7 +340,7 @@ TEST_F(MotionRun, PrepareKeepsHitsAndClearsTheDetector)
 
 TEST_F(MotionRun, PhaseWrapsInLongSessions)
 {
-    auto p = params(ob::kModeFree, ob::kPathSwing, ob::kShapeSmooth);
+    auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth);
     m.phase = 1000000.25;
     runSilence(p, 16);
     EXPECT_LT(m.phase, 1.0);
@@ -361,7 +361,8 @@ TEST_F(MotionRun, ExtremeSettingsStayFiniteAndInRange)
             for (int shape = 0; shape < 4; ++shape)
                 for (int trigger = 0; trigger < 5; ++trigger)
                 {
-                    auto p = params(mode, path, shape, trigger);
+                    auto p = params(static_cast<ob::Mode>(mode), static_cast<ob::Path>(path), static_cast<ob::Shape>(shape),
+                                    static_cast<ob::Trigger>(trigger));
                     p.rate = 8.0 * 12.0; // 8 bars at 1/16 of 999 bpm would be slower than this
                     p.offset = 1.0f;
                     p.center = 1.0f;
@@ -390,12 +391,13 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
 {
     struct Case
     {
-        int mode, trigger;
+        ob::Mode mode;
+        ob::Trigger trigger;
         float sens;
     };
-    const Case cases[] = { { ob::kModeInput, ob::kTrigOff, 0.5f },  { ob::kModeFree, ob::kTrigAB, 0.9f },
-                           { ob::kModeSync, ob::kTrigSpeed, 0.7f }, { ob::kModeFree, ob::kTrigRestart, 1.0f },
-                           { ob::kModeFree, ob::kTrigDepth, 0.6f } };
+    const Case cases[] = { { ob::Mode::input, ob::Trigger::off, 0.5f },  { ob::Mode::free, ob::Trigger::ab, 0.9f },
+                           { ob::Mode::sync, ob::Trigger::speed, 0.7f }, { ob::Mode::free, ob::Trigger::restart, 1.0f },
+                           { ob::Mode::free, ob::Trigger::depth, 0.6f } };
     // A ladder of tone steps, each a little taller over its resting level than the last, so
     // for some step the jump test is a near thing; then bursts over quiet noise.
     std::vector<float> in;
@@ -418,9 +420,9 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " trigger " << c.trigger);
-        ob::PannerParams first = params(ob::kModeSync, ob::kPathSwing, ob::kShapeSmooth, ob::kTrigAB);
-        ob::PannerParams second = params(c.mode, ob::kPathGyrel, ob::kShapeSmooth, c.trigger);
+        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " trigger " << static_cast<int>(c.trigger));
+        ob::PannerParams first = params(ob::Mode::sync, ob::Path::swing, ob::Shape::smooth, ob::Trigger::ab);
+        ob::PannerParams second = params(c.mode, ob::Path::gyrel, ob::Shape::smooth, c.trigger);
         first.sens = 0.2f;
         second.sens = c.sens;
         ob::Motion leader(ob::Motion::kSeedPanner1), follower(ob::Motion::kSeedPanner2), alone(ob::Motion::kSeedPanner2);
@@ -448,8 +450,10 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
             ASSERT_EQ(follower.hitCount, alone.hitCount);
             ASSERT_TRUE(follower.detectorMatches(alone));
         }
-        if (c.trigger != ob::kTrigOff)
+        if (c.trigger != ob::Trigger::off)
+        {
             EXPECT_GE(alone.hitCount, 2);
+        }
     }
 }
 

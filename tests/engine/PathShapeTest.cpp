@@ -9,7 +9,8 @@ namespace
 
 struct ShapeCase
 {
-    int path, shape;
+    ob::Path path;
+    ob::Shape shape;
     double phase;
     float x, y;
 };
@@ -20,51 +21,51 @@ TEST(PathShape, ListedPoints)
 {
     const ShapeCase cases[] = {
         // SWING arcs through the front.
-        { ob::kPathSwing, ob::kShapeSmooth, 0.0, 0.0f, -0.5f },
-        { ob::kPathSwing, ob::kShapeSmooth, 0.25, 1.0f, 0.0f },
-        { ob::kPathSwing, ob::kShapeSmooth, 0.75, -1.0f, 0.0f },
-        { ob::kPathSwing, ob::kShapeSmooth, 1.25, 1.0f, 0.0f },
-        { ob::kPathSwing, ob::kShapeSmooth, -0.25, -1.0f, 0.0f },
-        { ob::kPathSwing, ob::kShapeSmooth, -3.75, 1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::smooth, 0.0, 0.0f, -0.5f },
+        { ob::Path::swing, ob::Shape::smooth, 0.25, 1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::smooth, 0.75, -1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::smooth, 1.25, 1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::smooth, -0.25, -1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::smooth, -3.75, 1.0f, 0.0f },
         // GYREL with SMOOTH is the unit circle, starting in front.
-        { ob::kPathGyrel, ob::kShapeSmooth, 0.0, 0.0f, -1.0f },
-        { ob::kPathGyrel, ob::kShapeSmooth, 0.25, 1.0f, 0.0f },
-        { ob::kPathGyrel, ob::kShapeSmooth, 0.5, 0.0f, 1.0f },
-        { ob::kPathGyrel, ob::kShapeSmooth, 0.75, -1.0f, 0.0f },
-        { ob::kPathGyrel, ob::kShapeSmooth, -0.25, -1.0f, 0.0f },
+        { ob::Path::gyrel, ob::Shape::smooth, 0.0, 0.0f, -1.0f },
+        { ob::Path::gyrel, ob::Shape::smooth, 0.25, 1.0f, 0.0f },
+        { ob::Path::gyrel, ob::Shape::smooth, 0.5, 0.0f, 1.0f },
+        { ob::Path::gyrel, ob::Shape::smooth, 0.75, -1.0f, 0.0f },
+        { ob::Path::gyrel, ob::Shape::smooth, -0.25, -1.0f, 0.0f },
         // FIG 8: front-back at twice the rate.
-        { ob::kPathFigure8, ob::kShapeSmooth, 0.125, 0.70710678f, -1.0f },
-        { ob::kPathFigure8, ob::kShapeSmooth, 0.375, 0.70710678f, 1.0f },
-        { ob::kPathFigure8, ob::kShapeSmooth, -0.125, -0.70710678f, 1.0f },
+        { ob::Path::figure8, ob::Shape::smooth, 0.125, 0.70710678f, -1.0f },
+        { ob::Path::figure8, ob::Shape::smooth, 0.375, 0.70710678f, 1.0f },
+        { ob::Path::figure8, ob::Shape::smooth, -0.125, -0.70710678f, 1.0f },
         // TRI
-        { ob::kPathGyrel, ob::kShapeTriangle, 0.0, 0.0f, -1.0f },
-        { ob::kPathGyrel, ob::kShapeTriangle, 0.25, 1.0f, 0.0f },
-        { ob::kPathGyrel, ob::kShapeTriangle, 0.5, 0.0f, 1.0f },
-        { ob::kPathGyrel, ob::kShapeTriangle, 0.1, 0.4f, -0.6f },
-        { ob::kPathGyrel, ob::kShapeTriangle, -0.1, -0.4f, -0.6f },
+        { ob::Path::gyrel, ob::Shape::triangle, 0.0, 0.0f, -1.0f },
+        { ob::Path::gyrel, ob::Shape::triangle, 0.25, 1.0f, 0.0f },
+        { ob::Path::gyrel, ob::Shape::triangle, 0.5, 0.0f, 1.0f },
+        { ob::Path::gyrel, ob::Shape::triangle, 0.1, 0.4f, -0.6f },
+        { ob::Path::gyrel, ob::Shape::triangle, -0.1, -0.4f, -0.6f },
         // RAMP: starts at 2 * 0.25 / 0.92 - 1 because of its quarter-cycle offset.
-        { ob::kPathSwing, ob::kShapeRamp, 0.0, 2.0f * 0.25f / 0.92f - 1.0f, -0.5f * (1.0f - 0.45652174f * 0.45652174f) },
-        { ob::kPathSwing, ob::kShapeRamp, 0.75, -1.0f, 0.0f },
-        { ob::kPathSwing, ob::kShapeRamp, 0.67, 1.0f, 0.0f },
-        { ob::kPathSwing, ob::kShapeRamp, 0.71, 0.0f, -0.5f }, // middle of the half-cosine fall
+        { ob::Path::swing, ob::Shape::ramp, 0.0, 2.0f * 0.25f / 0.92f - 1.0f, -0.5f * (1.0f - 0.45652174f * 0.45652174f) },
+        { ob::Path::swing, ob::Shape::ramp, 0.75, -1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::ramp, 0.67, 1.0f, 0.0f },
+        { ob::Path::swing, ob::Shape::ramp, 0.71, 0.0f, -0.5f }, // middle of the half-cosine fall
         // SQUARE reaches exactly +-1.
-        { ob::kPathGyrel, ob::kShapeSquare, 0.25, 1.0f, 0.0f },
-        { ob::kPathGyrel, ob::kShapeSquare, 0.75, -1.0f, 0.0f },
-        { ob::kPathGyrel, ob::kShapeSquare, 0.0, 0.0f, -1.0f },
+        { ob::Path::gyrel, ob::Shape::square, 0.25, 1.0f, 0.0f },
+        { ob::Path::gyrel, ob::Shape::square, 0.75, -1.0f, 0.0f },
+        { ob::Path::gyrel, ob::Shape::square, 0.0, 0.0f, -1.0f },
     };
     for (const auto& c : cases)
     {
         const auto pt = ob::pathShape(c.path, c.shape, c.phase);
-        EXPECT_NEAR(pt.x, c.x, 1e-5f) << "path " << c.path << " shape " << c.shape << " phase " << c.phase;
-        EXPECT_NEAR(pt.y, c.y, 1e-5f) << "path " << c.path << " shape " << c.shape << " phase " << c.phase;
+        EXPECT_NEAR(pt.x, c.x, 1e-5f) << "path " << static_cast<int>(c.path) << " shape " << static_cast<int>(c.shape) << " phase " << c.phase;
+        EXPECT_NEAR(pt.y, c.y, 1e-5f) << "path " << static_cast<int>(c.path) << " shape " << static_cast<int>(c.shape) << " phase " << c.phase;
     }
 }
 
 TEST(PathShape, SquareNormaliserHitsOneToFloatRounding)
 {
-    EXPECT_NEAR(ob::pathShape(ob::kPathSwing, ob::kShapeSquare, 0.25).x, 1.0f, kTol);
+    EXPECT_NEAR(ob::pathShape(ob::Path::swing, ob::Shape::square, 0.25).x, 1.0f, kTol);
     // Steep but smooth edge: well past half-way 2 % of a cycle after the crossing.
-    EXPECT_GT(ob::pathShape(ob::kPathSwing, ob::kShapeSquare, 0.02).x, 0.5f);
+    EXPECT_GT(ob::pathShape(ob::Path::swing, ob::Shape::square, 0.02).x, 0.5f);
 }
 
 TEST(PathShape, TriangleHasOneSlopeAndRampRisesLinearly)
@@ -73,21 +74,21 @@ TEST(PathShape, TriangleHasOneSlopeAndRampRisesLinearly)
     for (int k = 0; k < 64; ++k)
     {
         const double p = k * dp;
-        const float a = ob::pathShape(ob::kPathSwing, ob::kShapeTriangle, p).x;
-        const float b = ob::pathShape(ob::kPathSwing, ob::kShapeTriangle, p + dp).x;
+        const float a = ob::pathShape(ob::Path::swing, ob::Shape::triangle, p).x;
+        const float b = ob::pathShape(ob::Path::swing, ob::Shape::triangle, p + dp).x;
         EXPECT_NEAR(std::fabs(b - a), 4.0 * dp, 1e-6) << p;
     }
     // RAMP from phase 0.75 (-1) up to 0.67 of the next cycle (+1), a straight line.
     for (int k = 0; k <= 90; ++k)
     {
         const double u = k * 0.01;
-        EXPECT_NEAR(ob::pathShape(ob::kPathSwing, ob::kShapeRamp, 0.75 + u).x, 2.0 * u / 0.92 - 1.0, 2e-6) << u;
+        EXPECT_NEAR(ob::pathShape(ob::Path::swing, ob::Shape::ramp, 0.75 + u).x, 2.0 * u / 0.92 - 1.0, 2e-6) << u;
     }
     // ... then falls back monotonically.
     float prev = 2.0f;
     for (int k = 0; k <= 8; ++k)
     {
-        const float v = ob::pathShape(ob::kPathSwing, ob::kShapeRamp, 0.67 + k * 0.01).x;
+        const float v = ob::pathShape(ob::Path::swing, ob::Shape::ramp, 0.67 + k * 0.01).x;
         EXPECT_LT(v, prev);
         prev = v;
     }
@@ -96,19 +97,19 @@ TEST(PathShape, TriangleHasOneSlopeAndRampRisesLinearly)
 
 TEST(PathShape, DriftAndUnknownIndicesFallBack)
 {
-    for (int shape = 0; shape < 4; ++shape)
+    for (const auto shape : { ob::Shape::smooth, ob::Shape::triangle, ob::Shape::ramp, ob::Shape::square })
         for (double phase = -2.0; phase < 2.0; phase += 0.0371)
         {
-            const auto swing = ob::pathShape(ob::kPathSwing, shape, phase);
-            const auto drift = ob::pathShape(ob::kPathDrift, shape, phase);
-            const auto unknownPath = ob::pathShape(17, shape, phase);
+            const auto swing = ob::pathShape(ob::Path::swing, shape, phase);
+            const auto drift = ob::pathShape(ob::Path::drift, shape, phase);
+            const auto unknownPath = ob::pathShape(static_cast<ob::Path>(17), shape, phase);
             EXPECT_EQ(drift.x, swing.x);
             EXPECT_EQ(drift.y, swing.y);
             EXPECT_EQ(unknownPath.x, swing.x);
             EXPECT_EQ(unknownPath.y, swing.y);
 
-            const auto smooth = ob::pathShape(ob::kPathGyrel, ob::kShapeSmooth, phase);
-            const auto unknownShape = ob::pathShape(ob::kPathGyrel, -3, phase);
+            const auto smooth = ob::pathShape(ob::Path::gyrel, ob::Shape::smooth, phase);
+            const auto unknownShape = ob::pathShape(ob::Path::gyrel, static_cast<ob::Shape>(-3), phase);
             EXPECT_EQ(unknownShape.x, smooth.x);
             EXPECT_EQ(unknownShape.y, smooth.y);
         }
@@ -120,11 +121,13 @@ TEST(PathShape, SwingDepthFollowsXAndEveryPointIsInRange)
         for (int shape = 0; shape < 4; ++shape)
             for (double phase = -5.0; phase < 5.0; phase += 0.01)
             {
-                const auto pt = ob::pathShape(path, shape, phase);
+                const auto pt = ob::pathShape(static_cast<ob::Path>(path), static_cast<ob::Shape>(shape), phase);
                 ASSERT_LE(std::fabs(pt.x), 1.0f + kTol);
                 ASSERT_LE(std::fabs(pt.y), 1.0f + kTol);
-                if (path == ob::kPathSwing)
+                if (path == static_cast<int>(ob::Path::swing))
+                {
                     ASSERT_EQ(pt.y, -0.5f * (1.0f - pt.x * pt.x));
+                }
             }
 }
 

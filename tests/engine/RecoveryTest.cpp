@@ -47,7 +47,7 @@ struct EngineRun
     }
 };
 
-ob::Params params(int mode, int dynPlace)
+ob::Params params(ob::Mode mode, ob::DynPlace dynPlace)
 {
     ob::Params p;
     for (auto& q : p.panner)
@@ -56,7 +56,7 @@ ob::Params params(int mode, int dynPlace)
         q.rate = 1.5;
         q.distance = 0.4f;
     }
-    p.panner[1].path = ob::kPathDrift;
+    p.panner[1].path = ob::Path::drift;
     p.level_p2 = 0.5f;
     p.level_direct = 0.25f;
     p.dyn_place = dynPlace;
@@ -72,10 +72,11 @@ ob::Params params(int mode, int dynPlace)
 TEST(Recovery, EngineHearsANonFiniteSampleAsSilence)
 {
     for (const float bad : { kNaN, kInf, -kInf })
-        for (const int dyn : { 0, 1, 2, 3 })
-            for (const int mode : { ob::kModeSync, ob::kModeInput, ob::kModeManual })
+        for (const auto dyn : { ob::DynPlace::off, ob::DynPlace::panner1, ob::DynPlace::direct, ob::DynPlace::output })
+            for (const auto mode : { ob::Mode::sync, ob::Mode::input, ob::Mode::manual })
             {
-                SCOPED_TRACE(::testing::Message() << bad << " dyn " << dyn << " mode " << mode);
+                SCOPED_TRACE(::testing::Message() << bad << " dyn " << static_cast<int>(dyn) << " mode "
+                                                  << static_cast<int>(mode));
                 const auto p = params(mode, dyn);
                 EngineRun hit, clean;
                 for (int b = 0; b < 4; ++b)
@@ -106,8 +107,8 @@ TEST(Recovery, PoisonedStatesStartAfresh)
         for (int where = 0; where < 4; ++where)
         {
             SCOPED_TRACE(::testing::Message() << poison << " in state " << where);
-            auto p = params(ob::kModeInput, 3);
-            p.panner[0].trigger = ob::kTrigSpeed;
+            auto p = params(ob::Mode::input, ob::DynPlace::output);
+            p.panner[0].trigger = ob::Trigger::speed;
             EngineRun run;
             for (int b = 0; b < 4; ++b)
                 run.block(p, b);
@@ -151,14 +152,14 @@ TEST(Recovery, PoisonedStatesStartAfresh)
 // segment index safely.
 TEST(Recovery, MotionSurvivesNonFinitePhaseAndRate)
 {
-    for (const int path : { ob::kPathSwing, ob::kPathDrift })
+    for (const auto path : { ob::Path::swing, ob::Path::drift })
         for (const double bad : { (double) kNaN, (double) kInf, 1.0e300 })
         {
-            SCOPED_TRACE(::testing::Message() << "path " << path << " bad " << bad);
+            SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(path) << " bad " << bad);
             ob::Motion m;
             m.prepare(kRate, ob::Motion::kSeedPanner1);
             ob::PannerParams p;
-            p.mode = ob::kModeFree;
+            p.mode = ob::Mode::free;
             p.path = path;
             p.rate = 2.0;
             std::vector<float> in(kBlock, 0.1f), xs(kBlock), ys(kBlock);

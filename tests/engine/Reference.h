@@ -141,7 +141,7 @@ struct Motion
             if (holdoff > 0)
                 --holdoff;
             else
-                hit = p.trigger != 0 && fastEnv > threshold && fastEnv > slowEnv * ratio + 1e-6f;
+                hit = p.trigger != ob::Trigger::off && fastEnv > threshold && fastEnv > slowEnv * ratio + 1e-6f;
             if (hit)
             {
                 holdoff = holdLen;
@@ -151,20 +151,20 @@ struct Motion
             else
                 hitEnv *= decay;
 
-            if (p.trigger == 2)
+            if (p.trigger == ob::Trigger::ab)
             {
                 if (hit)
                     abTarget = abTarget < 0.25 ? 0.5 : 0.0;
                 phase += dphase;
                 abPosition += std::clamp(abTarget - abPosition, -dphase, dphase);
             }
-            else if (p.trigger == 1)
+            else if (p.trigger == ob::Trigger::restart)
             {
                 if (hit)
                     extraPhase -= (phase + extraPhase) - std::floor(phase + extraPhase);
                 phase += dphase;
             }
-            else if (p.trigger == 3)
+            else if (p.trigger == ob::Trigger::speed)
             {
                 phase += dphase;
                 const float speed = 1.0f + 3.0f * hitEnv;
@@ -176,22 +176,22 @@ struct Motion
 
             double d = 0.0;
             float amp = 1.0f;
-            if (p.mode == 3)
+            if (p.mode == ob::Mode::manual)
                 amp = 0.0f;
-            else if (p.mode == 2)
+            else if (p.mode == ob::Mode::input)
             {
                 const float level = 20.0f * std::log10(inputLevel + 1e-9f);
                 d = static_cast<double>(0.5f * std::clamp((level - floorDb) / 36.0f, 0.0f, 1.0f) - 0.25f);
             }
             else
-                d = p.trigger == 2 ? abPosition - 0.25 : phase + extraPhase;
-            const float depthFactor = p.trigger == 4 ? 0.12f + 0.88f * hitEnv : 1.0f;
+                d = p.trigger == ob::Trigger::ab ? abPosition - 0.25 : phase + extraPhase;
+            const float depthFactor = p.trigger == ob::Trigger::depth ? 0.12f + 0.88f * hitEnv : 1.0f;
             if (p.reverse)
                 d = -d;
             const double h = static_cast<double>(p.offset) + d;
 
             float px, py;
-            if (p.path == 3)
+            if (p.path == ob::Path::drift)
             {
                 const double fl = std::floor(h);
                 if (static_cast<int64_t>(fl) != segment)
@@ -202,17 +202,17 @@ struct Motion
                     segment = static_cast<int64_t>(fl);
                 }
                 double u = h - fl;
-                if (p.shape == 2)
+                if (p.shape == ob::Shape::ramp)
                     u = u * u;
-                else if (p.shape == 3)
+                else if (p.shape == ob::Shape::square)
                     u = 0.5 + 0.5 * std::tanh(8.0 * (u - 0.5)) / std::tanh(4.0);
-                else if (p.shape != 1)
+                else if (p.shape != ob::Shape::triangle)
                     u = 0.5 - 0.5 * std::cos(M_PI * u);
                 px = static_cast<float>(fromX + u * static_cast<double>(toX - fromX));
                 py = static_cast<float>(fromY + u * static_cast<double>(toY - fromY));
             }
             else
-                path(p.path, p.shape, h, px, py);
+                path(static_cast<int>(p.path), static_cast<int>(p.shape), h, px, py);
 
             const float m = amp * depthFactor;
             const float x = std::clamp(m * p.width * px + p.center, -1.0f, 1.0f);
@@ -442,9 +442,9 @@ struct Engine
         dL = l;
         dR = r;
         float red = 0.0f;
-        if (P.dyn_place == 1)
+        if (P.dyn_place == ob::DynPlace::panner1)
             red = dynamics.process(p1L.data(), p1R.data(), n, P);
-        else if (P.dyn_place == 2)
+        else if (P.dyn_place == ob::DynPlace::direct)
             red = dynamics.process(dL.data(), dR.data(), n, P);
         for (size_t i = 0; i < size; ++i)
         {
@@ -458,7 +458,7 @@ struct Engine
             outL[i] = gainP1 * p1L[i] + gainP2 * p2L[i] + gainDirect * dL[i];
             outR[i] = gainP1 * p1R[i] + gainP2 * p2R[i] + gainDirect * dR[i];
         }
-        if (P.dyn_place == 3)
+        if (P.dyn_place == ob::DynPlace::output)
             red = dynamics.process(outL, outR, n, P);
         return red;
     }

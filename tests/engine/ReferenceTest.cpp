@@ -1,9 +1,9 @@
-// The optimised engine against the plain reference over randomised settings: output samples
-// and positions within 1e-6, hit counts identical, the reported reduction within 1e-4 dB.
+// The engine against the plain reference (library functions, one sample at a time) over
+// randomised settings, within the engine's accuracy budget: positions within kPositionBudget,
+// output samples within OutputBudget, hit counts identical, the reported reduction within 1e-4 dB.
 
 #include "BlockLoop.h"
 #include "Reference.h"
-#include "engine/Wide.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@ struct Rng
 ob::PannerParams randomPanner(Rng& g)
 {
     ob::PannerParams q;
-    q.mode = g.pick(0, 3);
-    q.path = g.pick(0, 3);
-    q.shape = g.pick(0, 3);
+    q.mode = static_cast<ob::Mode>(g.pick(0, 3));
+    q.path = static_cast<ob::Path>(g.pick(0, 3));
+    q.shape = static_cast<ob::Shape>(g.pick(0, 3));
     q.reverse = g.chance(0.3);
     q.rate = g.chance(0.1) ? 0.0 : static_cast<double>(g.uni(0.02f, 12.0f));
     q.offset = g.uni(0.0f, 1.0f);
@@ -40,7 +40,7 @@ ob::PannerParams randomPanner(Rng& g)
     q.distance = g.chance(0.4) ? 0.0f : g.uni(0.0f, 1.0f);
     q.predelay = g.chance(0.4) ? 0.0f : g.uni(0.0f, 100.0f);
     q.mod_delay = g.uni(0.0f, 20.0f);
-    q.trigger = g.pick(0, 4);
+    q.trigger = static_cast<ob::Trigger>(g.pick(0, 4));
     q.sens = g.uni(0.0f, 1.0f);
     q.trig_hp = g.uni(20.0f, 2000.0f);
     return q;
@@ -54,7 +54,7 @@ ob::Params randomParams(Rng& g)
     P.panner[0] = randomPanner(g);
     P.panner[1] = randomPanner(g);
     P.link = g.chance(0.2);
-    P.dyn_place = g.pick(0, 3);
+    P.dyn_place = static_cast<ob::DynPlace>(g.pick(0, 3));
     P.drive = g.uni(0.0f, 24.0f);
     P.character = g.chance(0.2) ? static_cast<float>(g.pick(-1, 1)) : g.uni(-1.0f, 1.0f);
     P.dyn_hp = g.chance(0.5) ? 20.0f : g.uni(20.0f, 1000.0f);
@@ -90,6 +90,29 @@ float maxDiff(const std::vector<float>& a, const float* b)
     return m;
 }
 
+// The engine's budget. Positions: 5e-6, most of it the float rounding of the 6 ms smoothers,
+// whose noise the reference shares only while its targets match bit for bit (a fast sine is
+// within 2.5e-7 of the target). Output samples: 1e-6, plus the time shift that such position
+// differences give the delays (up to about 1000 samples per unit of position: the interaural
+// delay and half the longest mod delay at 96 kHz), allowed 1e-3 samples (ten nanoseconds at
+// 96 kHz, far below anything audible), times the steepest step of the output so far (the
+// dynamics' envelope carries earlier blocks into later ones).
+constexpr float kPositionBudget = 5e-6f;
+constexpr float kTimeShift = 1e-3f; // samples
+
+struct OutputBudget
+{
+    float steepest = 0.0f;
+
+    float operator()(const std::vector<float>& l, const std::vector<float>& r)
+    {
+        for (const auto* v : { &l, &r })
+            for (size_t i = 1; i < v->size(); ++i)
+                steepest = std::max(steepest, std::fabs((*v)[i] - (*v)[i - 1]));
+        return 1e-6f + kTimeShift * steepest;
+    }
+};
+
 // Runs 60 randomised engines against the reference. With alikeDetectors both panners' trigger
 // high-passes are kept equal, so Panner 2 replays Panner 1's detector, until now and then one
 // of them moves and their detector states part for good.
@@ -106,6 +129,7 @@ void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOu
         ob::Params P = randomParams(g);
         const bool stereo = g.chance(0.5);
         bool parted = false;
+        OutputBudget outputBudget;
         for (int block = 0; block < 24; ++block)
         {
             // Settings change now and then; levels also switch between 0 and audible.
@@ -137,11 +161,11 @@ void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOu
             SCOPED_TRACE(::testing::Message() << "trial " << trial << " block " << block);
             ASSERT_EQ(e.motion[0].hitCount, ref.motion[0].hitCount);
             ASSERT_EQ(e.motion[1].hitCount, ref.motion[1].hitCount);
-            const float out = std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data()));
+            const float out = std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data())) / outputBudget(rl, rr);
             const float pos = std::max({ maxDiff(xs1, e.xs1.data()), maxDiff(ys1, e.ys1.data()),
                                          maxDiff(xs2, e.xs2.data()), maxDiff(ys2, e.ys2.data()) });
-            ASSERT_LE(out, 1e-6f);
-            ASSERT_LE(pos, 1e-6f);
+            ASSERT_LE(out, 1.0f); // within the budget
+            ASSERT_LE(pos, kPositionBudget);
             ASSERT_NEAR(red, refRed, 1e-4f);
             worstOut = std::max(worstOut, out);
             worstPos = std::max(worstPos, pos);
@@ -149,30 +173,21 @@ void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOu
     }
 }
 
-// Every comparison runs twice where the CPU has the wide kernels: with them, and with the plain
-// loops that other machines run.
-class Reference : public ::testing::TestWithParam<bool>
-{
-protected:
-    void SetUp() override { ob::wide::allow(GetParam()); }
-    void TearDown() override { ob::wide::allow(true); }
-};
-
-TEST_P(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
+TEST(Reference, EngineBlocksMatchThePlainFormulasOverRandomSettings)
 {
     float worstOut = 0.0f, worstPos = 0.0f;
     compareWithReference(1000u, false, worstOut, worstPos);
     RecordProperty("max_output_deviation", std::to_string(worstOut));
     RecordProperty("max_position_deviation", std::to_string(worstPos));
-    std::printf("max deviation: output %.3g, positions %.3g\n", static_cast<double>(worstOut),
+    std::printf("max deviation: output %.3g of its budget, positions %.3g\n", static_cast<double>(worstOut),
                 static_cast<double>(worstPos));
 }
 
-TEST_P(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
+TEST(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
 {
     float worstOut = 0.0f, worstPos = 0.0f;
     compareWithReference(5000u, true, worstOut, worstPos);
-    std::printf("max deviation: output %.3g, positions %.3g\n", static_cast<double>(worstOut),
+    std::printf("max deviation: output %.3g of its budget, positions %.3g\n", static_cast<double>(worstOut),
                 static_cast<double>(worstPos));
 }
 
@@ -180,7 +195,7 @@ TEST_P(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
 // over blocks from 1 sample to longer than the whole line, mono, stereo and switching between
 // them, with runs of silent blocks (state only; long ones leave their low-pass rebuild to the
 // next call that needs it) in between.
-TEST_P(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilences)
+TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilences)
 {
     for (const int channelMode : { 1, 2, 3 }) // 3: alternating
     {
@@ -229,8 +244,5 @@ TEST_P(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilen
         EXPECT_EQ(silentBlocks, 5);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Kernels, Reference, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Plain"; });
 
 } // namespace

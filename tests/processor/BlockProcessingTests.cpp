@@ -1,7 +1,5 @@
 #include "processor/GyrelProcessor.h"
 
-#include "engine/Wide.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -251,8 +249,7 @@ TEST_F(Block, CompareCrossfadesToTheUntouchedInput)
 }
 
 // The meters read the very samples the host gets, whichever pass produced them (settled, a
-// ramp starting mid-run, gain match on, compare, mono), and the plain loops other machines run
-// give the same samples as the wide ones.
+// ramp starting mid-run, gain match on, compare, mono).
 TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
 {
     struct Case
@@ -279,41 +276,33 @@ TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<juce::AudioBuffer<float>> outputs[2];
-        for (const bool wideKernels : { true, false })
-        {
-            ob::wide::allow(wideKernels);
-            GyrelProcessor p;
-            juce::MidiBuffer midi;
-            const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings) {
-                for (const auto& [id, v] : settings)
-                {
-                    auto* rp = p.apvts.getParameter(id);
-                    rp->setValueNotifyingHost(rp->convertTo0to1(v));
-                }
-            };
-            setAll(c.before);
-            if (c.channels == 1)
-                ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
-            p.prepareToPlay(kRate, kBlock);
-            for (int b = 0; b < 8; ++b)
+        GyrelProcessor p;
+        juce::MidiBuffer midi;
+        const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings) {
+            for (const auto& [id, v] : settings)
             {
-                if (b == 3)
-                    setAll(c.after);
-                auto io = Block::signal(c.channels, kBlock, b * kBlock);
-                const auto in = io;
-                if (c.channels == 1)
-                    io.setSize(2, kBlock, true, true, false);
-                p.processBlock(io, midi);
-                EXPECT_EQ(p.inputDb.load(), peakDb(in, c.channels)) << "block " << b;
-                EXPECT_EQ(p.outputDb.load(), peakDb(io, 2)) << "block " << b;
-                outputs[wideKernels ? 0 : 1].push_back(io);
+                auto* rp = p.apvts.getParameter(id);
+                rp->setValueNotifyingHost(rp->convertTo0to1(v));
             }
+        };
+        setAll(c.before);
+        if (c.channels == 1)
+        {
+            ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
         }
-        ob::wide::allow(true);
-        for (size_t b = 0; b < outputs[0].size(); ++b)
-            for (int ch = 0; ch < 2; ++ch)
-                EXPECT_LE(Block::maxDiff(outputs[0][b], ch, outputs[1][b], ch), 1e-6f) << "block " << b;
+        p.prepareToPlay(kRate, kBlock);
+        for (int b = 0; b < 8; ++b)
+        {
+            if (b == 3)
+                setAll(c.after);
+            auto io = Block::signal(c.channels, kBlock, b * kBlock);
+            const auto in = io;
+            if (c.channels == 1)
+                io.setSize(2, kBlock, true, true, false);
+            p.processBlock(io, midi);
+            EXPECT_EQ(p.inputDb.load(), peakDb(in, c.channels)) << "block " << b;
+            EXPECT_EQ(p.outputDb.load(), peakDb(io, 2)) << "block " << b;
+        }
     }
 }
 

@@ -1,43 +1,8 @@
 #include "processor/GyrelProcessor.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations made on the thread that armed the counter.
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> allocations { 0 };
-
-void* allocate(std::size_t size)
-{
-    if (counting)
-        allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct CountAllocations
-{
-    CountAllocations()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~CountAllocations() { counting = false; }
-};
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Realtime, ProcessBlockDoesNotAllocateAfterPrepare)
 {
@@ -61,9 +26,9 @@ TEST(Realtime, ProcessBlockDoesNotAllocateAfterPrepare)
                 io.setSample(ch, i, std::sin(0.01f * (float) (i + block * 512)) * (block % 5 == 0 ? 0.9f : 0.1f));
         const int n = block % 3 == 0 ? 512 : 100 + block; // hosts may send shorter blocks
         juce::AudioBuffer<float> view(io.getArrayOfWritePointers(), 2, n);
-        CountAllocations scope;
+        testsupport::CountAllocations scope;
         p.processBlock(view, midi);
-        counted += allocations.load();
+        counted += scope.count();
     }
     EXPECT_EQ(counted, 0);
 
@@ -71,8 +36,8 @@ TEST(Realtime, ProcessBlockDoesNotAllocateAfterPrepare)
     juce::AudioBuffer<float> longer(2, 2048);
     longer.clear();
     {
-        CountAllocations scope;
+        testsupport::CountAllocations scope;
         p.processBlock(longer, midi);
-        EXPECT_GT(allocations.load(), 0);
+        EXPECT_GT(scope.count(), 0);
     }
 }

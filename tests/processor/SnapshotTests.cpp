@@ -59,9 +59,9 @@ TEST_F(Snapshot, DefaultsInEngineUnits)
     const auto P = p.currentParams(120.0);
     const auto& a = P.panner[0];
     const auto& b = P.panner[1];
-    EXPECT_EQ(a.mode, 0);
-    EXPECT_EQ(a.path, 0);
-    EXPECT_EQ(b.path, 1);
+    EXPECT_EQ(a.mode, ob::Mode::sync);
+    EXPECT_EQ(a.path, ob::Path::swing);
+    EXPECT_EQ(b.path, ob::Path::gyrel);
     EXPECT_FLOAT_EQ(a.width, 0.8f);
     EXPECT_FLOAT_EQ(b.width, 0.6f);
     EXPECT_FLOAT_EQ(a.depth, 0.6f);
@@ -70,7 +70,7 @@ TEST_F(Snapshot, DefaultsInEngineUnits)
     EXPECT_FLOAT_EQ(a.trig_hp, 120.0f);
     EXPECT_DOUBLE_EQ(b.rate, 0.25); // 2 bars at 120
     EXPECT_FALSE(P.link);
-    EXPECT_EQ(P.dyn_place, 0);
+    EXPECT_EQ(P.dyn_place, ob::DynPlace::off);
     EXPECT_FLOAT_EQ(P.drive, 6.0f);
     EXPECT_FLOAT_EQ(P.character, -0.4f);
     EXPECT_FLOAT_EQ(P.input, 1.0f);
@@ -143,9 +143,9 @@ TEST_F(Snapshot, ChoicesAreTruncatedAndLimited)
         setRaw("p1_trigger", c.raw);
         setRaw("dyn_place", c.raw);
         const auto P = p.currentParams(120.0);
-        EXPECT_EQ(P.panner[0].mode, c.mode) << c.raw;
-        EXPECT_EQ(P.panner[0].trigger, c.trigger) << c.raw;
-        EXPECT_EQ(P.dyn_place, c.mode) << c.raw;
+        EXPECT_EQ(static_cast<int>(P.panner[0].mode), c.mode) << c.raw;
+        EXPECT_EQ(static_cast<int>(P.panner[0].trigger), c.trigger) << c.raw;
+        EXPECT_EQ(static_cast<int>(P.dyn_place), c.mode) << c.raw;
     }
     // A division index past the table uses its last entry.
     setRaw("p1_mode", 0.0f);

@@ -1,0 +1,15 @@
+#pragma once
+
+// Hot loops are written once, as plain loops the compiler vectorises. On x86-64 Linux (where
+// the loader can choose between versions of a function) OB_VECTOR_CLONES builds the function
+// twice, for the baseline CPU and for AVX2, and the first call picks the one the CPU runs.
+// Both versions round alike: the engine is built without fused multiply-adds. Elsewhere
+// (aarch64, whose baseline is already wide enough, macOS, Windows) it builds the baseline only.
+
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__clang__) && defined(__GNUC__)
+#define OB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#elif defined(__x86_64__) && defined(__ELF__) && defined(__clang__) && __clang_major__ >= 14
+#define OB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define OB_VECTOR_CLONES
+#endif

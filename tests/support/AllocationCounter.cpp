@@ -1,0 +1,40 @@
+#include "support/AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool counting = false;
+std::atomic<int> allocations{0};
+
+void* allocate(std::size_t size)
+{
+    if (counting)
+        allocations.fetch_add(1);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+namespace testsupport
+{
+CountAllocations::CountAllocations() noexcept
+{
+    allocations = 0;
+    counting = true;
+}
+
+CountAllocations::~CountAllocations() { counting = false; }
+
+int CountAllocations::count() const noexcept { return allocations.load(); }
+} // namespace testsupport
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
