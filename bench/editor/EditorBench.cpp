@@ -1,5 +1,5 @@
 // What the open editor costs the message thread. FullPaint: one paint of the whole window with JUCE's
-// software renderer. OpenAtRest / OpenWhileMoving: the editor on screen for a few seconds, with the
+// software renderer; FullFirstPaint: the same right after a resize, when every cached layer is drawn anew. OpenAtRest / OpenWhileMoving: the editor on screen for a few seconds, with the
 // message thread's CPU time per second of wall time as "cpu_ms_per_s" (the X server's own work is not
 // counted). Needs a display: run under xvfb-run.
 #include "processor/GyrelProcessor.h"
@@ -78,7 +78,7 @@ private:
     std::thread thread;
 };
 
-void FullPaint(benchmark::State& state)
+void paintEditor(benchmark::State& state, bool resize)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     GyrelProcessor p;
@@ -99,15 +99,27 @@ void FullPaint(benchmark::State& state)
                 tick->timerCallback();
         }
     }
-    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-    for (auto _ : state)
+    int width = editor->getWidth();
+    juce::Image image(juce::Image::ARGB, width + 1, editor->getHeight(), true, juce::SoftwareImageType());
+    const auto paint = [&]
     {
         juce::Graphics g(image);
         editor->paintEntireComponent(g, true);
         benchmark::DoNotOptimize(image.getPixelAt(0, 0));
+    };
+    // Untimed, so a single timed iteration is a repaint and not the first paint.
+    paint();
+    for (auto _ : state)
+    {
+        if (resize)
+            editor->setSize(width ^= 1, editor->getHeight());
+        paint();
     }
-    state.counters["pixels"] = (double) image.getWidth() * image.getHeight();
+    state.counters["pixels"] = (double) editor->getWidth() * editor->getHeight();
 }
+
+void FullPaint(benchmark::State& state) { paintEditor(state, false); }
+void FullFirstPaint(benchmark::State& state) { paintEditor(state, true); }
 
 void runOpenEditor(benchmark::State& state, Settings settings, bool signal)
 {
@@ -154,5 +166,6 @@ void OpenWhileMoving(benchmark::State& state) { runOpenEditor(state, kMoving, tr
 } // namespace
 
 BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAtRest)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenWhileMoving)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
