@@ -1,8 +1,9 @@
 // What the open editor costs the message thread. FullPaint: one paint of the whole window with JUCE's
-// software renderer (FaceplatePaint: only the faceplate behind the controls). OpenAtRest and
-// OpenWhileMoving: the editor on screen for a few seconds, reporting the message thread's CPU time per
-// second of wall time as "cpu_ms_per_s" (the X server's own work is not counted). The open cases need a
-// display: run under xvfb-run.
+// software renderer (a repaint, with the cached layers in place); FullFirstPaint: the same right after a
+// resize, when every cached layer is drawn anew; FaceplatePaint: only the faceplate behind the controls.
+// OpenAtRest and OpenWhileMoving: the editor on screen for a few seconds, reporting the message thread's
+// CPU time per second of wall time as "cpu_ms_per_s" (the X server's own work is not counted). The open
+// cases need a display: run under xvfb-run.
 #include "processor/GyrelProcessor.h"
 
 #include <X11/Xlib.h>
@@ -80,8 +81,8 @@ private:
 };
 
 // Paints the editor of a playing plug-in: the whole window with its children, or only the faceplate
-// behind them.
-void runPaint(benchmark::State& state, bool withChildren)
+// behind them; with `resize`, every paint follows a resize.
+void paintEditor(benchmark::State& state, bool withChildren, bool resize)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     GyrelProcessor p;
@@ -102,8 +103,9 @@ void runPaint(benchmark::State& state, bool withChildren)
                 tick->timerCallback();
         }
     }
-    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-    for (auto _ : state)
+    int width = editor->getWidth();
+    juce::Image image(juce::Image::ARGB, width + 1, editor->getHeight(), true, juce::SoftwareImageType());
+    const auto paint = [&]
     {
         juce::Graphics g(image);
         if (withChildren)
@@ -111,11 +113,21 @@ void runPaint(benchmark::State& state, bool withChildren)
         else
             editor->paint(g);
         benchmark::DoNotOptimize(image.getPixelAt(0, 0));
+    };
+    // Untimed, so a single timed iteration is a repaint and not the first paint.
+    paint();
+    for (auto _ : state)
+    {
+        if (resize)
+            editor->setSize(width ^= 1, editor->getHeight());
+        paint();
     }
+    state.counters["pixels"] = (double) editor->getWidth() * editor->getHeight();
 }
 
-void FullPaint(benchmark::State& state) { runPaint(state, true); }
-void FaceplatePaint(benchmark::State& state) { runPaint(state, false); }
+void FullPaint(benchmark::State& state) { paintEditor(state, true, false); }
+void FullFirstPaint(benchmark::State& state) { paintEditor(state, true, true); }
+void FaceplatePaint(benchmark::State& state) { paintEditor(state, false, false); }
 
 void runOpenEditor(benchmark::State& state, Settings settings, bool signal)
 {
@@ -162,6 +174,7 @@ void OpenWhileMoving(benchmark::State& state) { runOpenEditor(state, kMoving, tr
 } // namespace
 
 BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(FaceplatePaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAtRest)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenWhileMoving)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

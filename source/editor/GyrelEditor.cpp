@@ -34,6 +34,12 @@ juce::String matchText(float db)
     return juce::String("MATCH ") + (tenths < 0 ? "-" : "+") + juce::String(magnitude / 10) + "."
            + juce::String(magnitude % 10) + " dB";
 }
+
+// The trigger section's subtitle: which panner's trigger the controls show.
+juce::String subtitleFor(int shown, bool linked)
+{
+    return linked ? "follows panner 1" : "panner " + juce::String(shown + 1);
+}
 } // namespace
 
 GyrelEditor::GyrelEditor(GyrelProcessor& p)
@@ -98,9 +104,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     tabs.onSelect = [this](int index) { select(index); };
 
     // Only an explicit 1 shows Panner 2; anything else the processor holds falls back to Panner 1.
-    const int shown = processor.selectedPanner == 1 ? 1 : 0;
-    tabs.selected = shown;
-    select(shown);
+    select(processor.selectedPanner == 1 ? 1 : 0);
 
     setResizable(false, false);
     setSize(kWidth, kHeight);
@@ -123,13 +127,14 @@ bool GyrelEditor::showsLinkedPanner() const
 
 juce::String GyrelEditor::triggerSubtitle() const
 {
-    return showsLinkedPanner() ? "follows panner 1" : "panner " + juce::String(tabs.selected + 1);
+    return subtitleFor(tabs.selected == 1 ? 1 : 0, showsLinkedPanner());
 }
 
 void GyrelEditor::select(int index)
 {
     index = juce::jlimit(0, 1, index);
     processor.selectedPanner = index;
+    tabs.selected = index; // the tabs, the faceplate and the controls always show the same panner
 
     for (auto* c : controls[(size_t) index]->all())
         c->setVisible(true);
@@ -223,12 +228,11 @@ void GyrelEditor::timerCallback()
         sphere.tick(i, processor.posX[i].load(), processor.posY[i].load(), processor.hits[i].load());
     sphere.repaint();
 
-    // Meters jump up at once and fall 1.2 dB a tick.
+    // Meters jump up at once and fall 1.2 dB a tick; they repaint only when a segment changes.
     const auto follow = [](ui::LevelMeter& meter, float db)
     {
         const float target = meterTarget(db);
-        meter.level = meter.level < target ? target : meter.level - 1.2f;
-        meter.repaint();
+        meter.setLevel(meter.level < target ? target : meter.level - 1.2f);
     };
     follow(inMeter, processor.inputDb.load());
     follow(outMeter, processor.outputDb.load());
@@ -255,10 +259,34 @@ void GyrelEditor::timerCallback()
 
 void GyrelEditor::paint(juce::Graphics& g)
 {
+    // Every tick repaints the sphere, which shows the faceplate through; a copy of the drawn plate
+    // costs a fraction of drawing it again.
+    const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    const FaceplateKey key { getWidth(), getHeight(), scale, tabs.selected == 1 ? 1 : 0, showsLinkedPanner() };
+    if (!(key == faceplateKey))
+    {
+        const int w = juce::roundToInt((float) key.width * scale), h = juce::roundToInt((float) key.height * scale);
+        faceplate = {};
+        if (w > 0 && h > 0)
+        {
+            faceplate = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            juce::Graphics fg(faceplate);
+            fg.addTransform(juce::AffineTransform::scale(scale));
+            paintFaceplate(fg, key.shown, key.linked);
+        }
+        faceplateKey = key;
+    }
+
+    g.setOpacity(1.0f);
+    if (faceplate.isValid())
+        g.drawImageTransformed(faceplate, juce::AffineTransform::scale(1.0f / scale));
+}
+
+void GyrelEditor::paintFaceplate(juce::Graphics& g, int shown, bool linked) const
+{
     const int w = getWidth(), h = getHeight();
     const float wf = (float) w, hf = (float) h;
     const auto& skin = ui::skinStore();
-    const bool linked = showsLinkedPanner();
 
     const auto plate = skin.plateImage.isValid()
                            ? skin.plateImage
@@ -295,9 +323,8 @@ void GyrelEditor::paint(juce::Graphics& g)
     ui::plateText(g, juce::String("spherical motion panner").toUpperCase(), { 66.0f, 46.0f, rowW, 14.0f },
                   juce::Justification::centredLeft, ui::engraved(9.5f, true, 0.3f), ui::plateInkDim());
 
-    const int shown = tabs.selected == 1 ? 1 : 0;
     ui::paintSection(g, sectionPanner, {}, {}, kP[shown]);
-    ui::paintSection(g, sectionTrigger, "TRIGGER", triggerSubtitle(), kTrig);
+    ui::paintSection(g, sectionTrigger, "TRIGGER", subtitleFor(shown, linked), kTrig);
     ui::paintSection(g, sectionSpace, "SPACE", "you are in the middle", kAccent);
     ui::paintSection(g, sectionDynamics, "DYNAMICS", {}, kDyn);
     ui::paintSection(g, sectionMixer, "MIXER", {}, ui::colours::master);

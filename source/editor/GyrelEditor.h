@@ -29,7 +29,7 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // Shows the controls of panner `index` (0 or 1).
+    // Shows panner `index` (0 or 1): its tab, its controls and its faceplate titles.
     void select(int index);
 
     // What the faceplate shows for the current tab and link state.
@@ -66,5 +66,27 @@ public:
     bool faceplateLinked = false;
 
 private:
+    // What the cached faceplate was drawn for.
+    struct FaceplateKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        int shown = -1;
+        bool linked = false;
+
+        [[nodiscard]] bool operator==(const FaceplateKey& o) const noexcept
+        {
+            return width == o.width && height == o.height && scale == o.scale && shown == o.shown
+                   && linked == o.linked;
+        }
+    };
+
+    // Everything under the controls that only a resize, the display scale, the shown tab or the
+    // link changes; drawn once into `faceplate` at the display's pixel density.
+    void paintFaceplate(juce::Graphics& g, int shown, bool linked) const;
+
+    juce::Image faceplate;
+    FaceplateKey faceplateKey;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelEditor)
 };

@@ -34,6 +34,26 @@ juce::Colour LevelMeter::segmentColour (float db)
     return juce::Colour (0xFF9BE06A);
 }
 
+bool LevelMeter::isLit (int index, int count) const { return ! (level < segmentDb (index, count)); }
+
+int LevelMeter::litSegments() const
+{
+    const int n = segmentCount (getWidth());
+    int lit = 0;
+    while (lit < n && isLit (lit, n))
+        ++lit;
+    return lit;
+}
+
+void LevelMeter::setLevel (float db)
+{
+    // A meter at rest or moving within one segment draws the same pixels: skip the repaint.
+    const int before = litSegments();
+    level = db;
+    if (litSegments() != before)
+        repaint();
+}
+
 void LevelMeter::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
@@ -47,9 +67,8 @@ void LevelMeter::paint (juce::Graphics& g)
     const float p = bw / (float) n;
     for (int i = 0; i < n; ++i)
     {
-        const float db = segmentDb (i, n);
-        auto c = segmentColour (db);
-        if (level < db)
+        auto c = segmentColour (segmentDb (i, n));
+        if (! isLit (i, n))
             c = juce::Colour ((juce::uint8) (c.getRed() / 4), (juce::uint8) (c.getGreen() / 4), (juce::uint8) (c.getBlue() / 4),
                               (juce::uint8) 0x8C);
         g.setColour (c);

@@ -147,15 +147,26 @@ TEST_F(EditorTick, FaceplateNamesTheShownTriggerAndMarksALinkedPanner)
         processor.selectedPanner = c.shown;
         auto editor = open();
         EXPECT_EQ(editor->triggerSubtitle(), c.subtitle);
-        const int pixels = notePixels(*editor);
-        if (c.note)
+        const auto expectNote = [&](bool shown)
         {
-            EXPECT_GT(pixels, 100);
-        }
-        else
-        {
-            EXPECT_EQ(pixels, 0);
-        }
+            const int pixels = notePixels(*editor);
+            if (shown)
+            {
+                EXPECT_GT(pixels, 100);
+            }
+            else
+            {
+                EXPECT_EQ(pixels, 0);
+            }
+        };
+        expectNote(c.note);
+
+        // The open faceplate follows a link moved by the host, then a click on the other tab.
+        set("link", c.link ? 0.0f : 1.0f);
+        editor->timerCallback();
+        expectNote(c.shown == 1 && !c.link);
+        editor->select(1 - c.shown);
+        expectNote(c.shown == 0 && !c.link);
     }
 }
 

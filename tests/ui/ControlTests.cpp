@@ -219,6 +219,7 @@ TEST (Meter, SegmentsLevelsAndColours)
         }
     }
     EXPECT_EQ (lit, 12);
+    EXPECT_EQ (meter.litSegments(), lit); // what decides a repaint matches what is drawn
     const auto amber = img.getPixelAt (juce::roundToInt (28.0f + 13.5f * p), 7);
     const auto red = img.getPixelAt (juce::roundToInt (28.0f + 14.5f * p), 7);
     // Unlit: a quarter of the colour at alpha 0x8C over the well (0xFF070707).
