@@ -364,8 +364,8 @@ void SphereView::paint (juce::Graphics& g)
     }
     const auto toView = juce::AffineTransform::scale (1.0f / scale);
 
-    // At a fractional scale the layer's last row and column may fall short of whole pixels;
-    // an opaque view must still cover them.
+    // The cached layer leaves its outermost pixels a shade short of opaque (and at a fractional
+    // scale it may end between pixels); an opaque view must cover every one of them.
     g.fillAll (juce::Colour (0xFF050605));
     g.setOpacity (1.0f);
     if (background.isValid())
