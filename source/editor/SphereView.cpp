@@ -9,6 +9,7 @@
 
 #include <TalvoArt.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -20,6 +21,8 @@ constexpr float kCosTilt = 0.847255f;
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 constexpr int kCircleSegments = 96;
 constexpr float kOffDb = -59.95f;
+// A flash this faint or fainter is no longer drawn.
+constexpr float kFlashVisible = 0.05f;
 
 const char* const kPathNames[] { "SWING", "GYREL", "FIGURE 8", "DRIFT" };
 
@@ -37,6 +40,11 @@ juce::Point<float> limitToDisc (juce::Point<float> q)
     const float len = std::hypot (q.x, q.y);
     return len > 1.0f ? q / len : q;
 }
+
+// Exact comparison, except that a stuck non-finite reading counts as unchanged (both draw the same).
+bool same (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); }
+bool same (double a, double b) { return a == b || (std::isnan (a) && std::isnan (b)); }
+bool same (juce::Point<float> a, juce::Point<float> b) { return same (a.x, b.x) && same (a.y, b.y); }
 
 juce::Point<float> limitToSquare (juce::Point<float> q)
 {
@@ -112,7 +120,8 @@ SphereView::SphereView (GyrelProcessor& p)
                  p.apvts.getRawParameterValue (ids::p (1, "distance")) }
     , div { p.apvts.getRawParameterValue (ids::p (0, "div")), p.apvts.getRawParameterValue (ids::p (1, "div")) }
 {
-    setOpaque (false);
+    // The panel's dark fill covers every pixel, so nothing under the view needs drawing.
+    setOpaque (true);
 }
 
 SphereView::~SphereView()
@@ -153,18 +162,76 @@ juce::Point<float> SphereView::toScreen (juce::Point<float> plane) const
 }
 
 //==============================================================================
-void SphereView::tick (int panner, float x, float p, int hits)
+bool SphereView::tick (int panner, float x, float p, int hits)
 {
-    if (panner != 0 && panner != 1)
-        return;
-    auto& trail = trails[panner];
-    trail.push_back ({ x, p });
-    while (trail.size() > kTrailLength)
-        trail.pop_front();
+    if (panner == 0 || panner == 1)
+    {
+        // A full trail of one repeated point shifts into itself and draws the same.
+        auto& trail = trails[panner];
+        const juce::Point<float> q { x, p };
+        const bool still = trail.size() >= kTrailLength
+                           && std::all_of (trail.begin(), trail.end(), [q] (juce::Point<float> t) { return same (t, q); });
+        if (! still)
+            ++trailVersion[panner];
 
-    auto& last = lastHits[panner];
-    flash[panner] = (last < 0 || last == hits) ? flash[panner] * 0.86f : 0.86f;
-    last = hits;
+        trail.push_back (q);
+        while (trail.size() > kTrailLength)
+            trail.pop_front();
+
+        auto& last = lastHits[panner];
+        flash[panner] = (last < 0 || last == hits) ? flash[panner] * 0.86f : 0.86f;
+        last = hits;
+    }
+    return ! everPainted || ! sameDrawing (inputs(), painted);
+}
+
+SphereView::Inputs SphereView::inputs() const
+{
+    Inputs in;
+    in.link = link->load();
+    in.levelDirect = levelDirect->load();
+    in.hostBpm = processor.hostBpm.load();
+    in.dynReductionDb = processor.dynReductionDb.load();
+    in.params = processor.currentParams ((double) in.hostBpm);
+    for (int i = 0; i < 2; ++i)
+    {
+        in.level[i] = level[i]->load();
+        in.distance[i] = distance[i]->load();
+        in.div[i] = div[i]->load();
+        in.position[i] = { processor.posX[i].load(), processor.posY[i].load() };
+        // A panner that is off shows no marker, trail or flash, however it moves (its position
+        // is then left out of the comparison too).
+        if (in.level[i] > kOffDb)
+        {
+            in.flash[i] = flash[i] > kFlashVisible ? flash[i] : 0.0f;
+            in.trailVersion[i] = trailVersion[i];
+        }
+    }
+    in.selected = selected();
+    in.accent = ui::skinStore().accent.getARGB();
+    return in;
+}
+
+bool SphereView::sameDrawing (const Inputs& a, const Inputs& b)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& s = a.params.panner[i];
+        const auto& t = b.params.panner[i];
+        const bool samePanner = same (a.level[i], b.level[i]) && same (a.distance[i], b.distance[i])
+                                && same (a.div[i], b.div[i])
+                                && (a.level[i] <= kOffDb || same (a.position[i], b.position[i]))
+                                && same (a.flash[i], b.flash[i]) && a.trailVersion[i] == b.trailVersion[i]
+                                && s.mode == t.mode && s.path == t.path && s.shape == t.shape && s.reverse == t.reverse
+                                && same (s.rate, t.rate) && same (s.offset, t.offset) && same (s.width, t.width)
+                                && same (s.depth, t.depth) && same (s.center, t.center)
+                                && same (s.front_back, t.front_back) && s.trigger == t.trigger;
+        if (! samePanner)
+            return false;
+    }
+    return same (a.link, b.link) && same (a.levelDirect, b.levelDirect) && same (a.hostBpm, b.hostBpm)
+           && same (a.dynReductionDb, b.dynReductionDb) && a.params.link == b.params.link
+           && a.params.dyn_place == b.params.dyn_place && a.selected == b.selected && a.accent == b.accent;
 }
 
 //==============================================================================
@@ -266,6 +333,11 @@ SphereView::Lines SphereView::describe (int panner) const
 //==============================================================================
 void SphereView::paint (juce::Graphics& g)
 {
+    // Taken first: anything that moves while this paint runs then differs at the next tick.
+    painted = inputs();
+    everPainted = true;
+    const auto& params = painted.params;
+
     const auto area = sphereArea();
     radius = juce::jmin (0.47f * area.getHeight(), 0.44f * area.getWidth());
     centre = { area.getCentreX(), area.getCentreY() + 0.04f * radius };
@@ -273,7 +345,7 @@ void SphereView::paint (juce::Graphics& g)
     // What does not move (the panel, the sphere's body and back, the floor, and the glass on
     // top) depends only on the size, the skin and the display's pixel density, so it is drawn
     // once into two layers at the display's own resolution.
-    const auto accent = ui::skinStore().accent;
+    const auto accent = juce::Colour (painted.accent);
     const float scale = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
     if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
     {
@@ -290,11 +362,13 @@ void SphereView::paint (juce::Graphics& g)
     }
     const auto toView = juce::AffineTransform::scale (1.0f / scale);
 
+    // The cached layer leaves its outermost pixels a shade short of opaque (and at a fractional
+    // scale it may end between pixels); an opaque view must cover every one of them.
+    g.fillAll (juce::Colour (0xFF050605));
     g.setOpacity (1.0f);
     if (background.isValid())
         g.drawImageTransformed (background, toView);
 
-    const auto params = processor.currentParams ((double) processor.hostBpm.load());
     if (audible (1))
         paintPath (g, 1, params);
     paintPath (g, 0, params);
@@ -303,7 +377,7 @@ void SphereView::paint (juce::Graphics& g)
     paintListener (g);
     for (const int i : { 1, 0 })
         if (audible (i))
-            paintPanner (g, i);
+            paintPanner (g, i, painted.position[i]);
 
     paintWireFrame (g, true);
 
@@ -312,7 +386,7 @@ void SphereView::paint (juce::Graphics& g)
                                                        kAccent.withAlpha ((juce::uint8) 0x14), centre.y + R));
     g.drawEllipse (centre.x - R, centre.y - R, 2.0f * R, 2.0f * R, 1.6f);
 
-    paintText (g, params);
+    paintText (g, params, painted.dynReductionDb);
 
     g.setOpacity (1.0f);
     if (glass.isValid())
@@ -539,7 +613,7 @@ void SphereView::paintListener (juce::Graphics& g) const
     g.fillRoundedRectangle (c.x + 7.5f, c.y - 3.0f, 3.0f, 6.0f, 1.5f);
 }
 
-void SphereView::paintPanner (juce::Graphics& g, int i) const
+void SphereView::paintPanner (juce::Graphics& g, int i, juce::Point<float> position) const
 {
     const auto colour = kP[i];
     const int source = i == 1 && linked() ? 0 : i;
@@ -555,7 +629,7 @@ void SphereView::paintPanner (juce::Graphics& g, int i) const
         g.drawLine ({ toScreen (trail[j - 1]), toScreen (trail[j]) }, 0.5f + 2.5f * a);
     }
 
-    const auto m = toScreen ({ processor.posX[i].load(), processor.posY[i].load() });
+    const auto m = toScreen (position);
     const float s = 9.0f - 3.5f * dist;
 
     g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0x8C), m, colour.withAlpha ((juce::uint8) 0),
@@ -566,7 +640,7 @@ void SphereView::paintPanner (juce::Graphics& g, int i) const
     g.setColour (juce::Colour (0xB2FFFFFF));
     fillCircle (g, m - juce::Point<float> (0.25f * s, 0.25f * s), 0.4f * s);
 
-    if (flash[i] > 0.05f)
+    if (flash[i] > kFlashVisible)
     {
         const float r = s + 26.0f * (1.0f - flash[i]);
         g.setColour (withAlpha (colour, flash[i]));
@@ -574,7 +648,7 @@ void SphereView::paintPanner (juce::Graphics& g, int i) const
     }
 }
 
-void SphereView::paintText (juce::Graphics& g, const ob::Params& params) const
+void SphereView::paintText (juce::Graphics& g, const ob::Params& params, float dynReductionDb) const
 {
     const float aw = sphereArea().getWidth();
     auto P = juce::Rectangle<float> (aw + 20.0f, 20.0f, juce::jmax ((float) getWidth() - 34.0f - aw, 0.0f),
@@ -606,7 +680,7 @@ void SphereView::paintText (juce::Graphics& g, const ob::Params& params) const
 
     if (params.dyn_place != ob::DynPlace::off)
     {
-        float db = processor.dynReductionDb.load();
+        float db = dynReductionDb;
         if (! std::isfinite (db))
             db = 0.0f;
         g.setColour (kDyn);

@@ -26,9 +26,10 @@ public:
     // Writes the mouse position as the panner's "center" and "front_back" (ignores perspective).
     void setFromMouse (juce::Point<float> q);
 
-    // One timer step for one panner: extends its trail and updates its hit flash. The caller
-    // repaints once both panners have been ticked.
-    void tick (int panner, float x, float p, int hits);
+    // One timer step for one panner: extends its trail and updates its hit flash. Returns true
+    // when the next paint may differ from the last one; the caller ticks both panners and
+    // repaints only if either says so.
+    bool tick (int panner, float x, float p, int hits);
 
     // What the text panel says about a panner (second line may be empty).
     struct Lines
@@ -63,6 +64,25 @@ private:
     std::atomic<float>* distance[2];
     std::atomic<float>* div[2];
 
+    // Everything a paint reads that can change while the size stays: taken at the start of each
+    // paint and compared at every tick, so a picture that would come out the same is not redrawn.
+    struct Inputs
+    {
+        float link = 0.0f, level[2] {}, levelDirect = 0.0f, distance[2] {}, div[2] {};
+        float hostBpm = 0.0f, dynReductionDb = 0.0f;
+        ob::Params params;
+        juce::Point<float> position[2];
+        float flash[2] {};               // as drawn: 0 once too faint to show
+        juce::uint32 trailVersion[2] {}; // bumped whenever a tick changes a trail
+        int selected = 0;
+        juce::uint32 accent = 0;
+    };
+    [[nodiscard]] Inputs inputs() const;
+    [[nodiscard]] static bool sameDrawing (const Inputs& a, const Inputs& b);
+    Inputs painted;
+    bool everPainted = false;
+    juce::uint32 trailVersion[2] {};
+
     // The panner whose gestures are open, so a change of selection mid-drag cannot unbalance them.
     int dragPanner = 0;
 
@@ -88,8 +108,8 @@ private:
     void paintPath (juce::Graphics& g, int panner, const ob::Params& params) const;
     void paintDirect (juce::Graphics& g) const;
     void paintListener (juce::Graphics& g) const;
-    void paintPanner (juce::Graphics& g, int panner) const;
-    void paintText (juce::Graphics& g, const ob::Params& params) const;
+    void paintPanner (juce::Graphics& g, int panner, juce::Point<float> position) const;
+    void paintText (juce::Graphics& g, const ob::Params& params, float dynReductionDb) const;
     void paintGlass (juce::Graphics& g) const;
     [[nodiscard]] juce::Image layer (float scale, const std::function<void (juce::Graphics&)>& draw) const;
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -203,6 +205,135 @@ TEST_F (Sphere, AHitFlashIsDrawnOn18FurtherTicksAndNotThe19th)
     view.tick (0, 0.3f, 0.2f, 7);
     set ("level_p1", -60.0f);
     EXPECT_FALSE (ringDrawn());
+}
+
+// The editor repaints only when a tick says the picture may change. Whenever it says not, a paint
+// must come out pixel for pixel as the last one did.
+struct SphereRepaint : Sphere
+{
+    // Both ticks as the editor runs them, then a paint if either asked for one.
+    bool step()
+    {
+        bool changed = false;
+        for (int i = 0; i < 2; ++i)
+            changed |= view.tick (i, proc.posX[i].load(), proc.posY[i].load(), proc.hits[i].load());
+        const auto now = render();
+        if (! changed)
+        {
+            EXPECT_TRUE (samePixels (now, last)) << "the tick declined a repaint that would have drawn differently";
+        }
+        last = now;
+        return changed;
+    }
+
+    // Ticks until the view stops asking for repaints; returns how many ticks asked.
+    int settle()
+    {
+        int asked = 0;
+        while (asked < 200 && step())
+            ++asked;
+        return asked;
+    }
+
+    static bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                return false;
+        return true;
+    }
+
+    juce::Image last = render();
+};
+
+TEST_F (SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
+{
+    set ("level_p2", -6.0f);
+    set ("p1_mode", 1.0f);
+    // The trails fill with one resting point; from then on nothing asks for a paint.
+    EXPECT_EQ (settle(), (int) SphereView::kTrailLength);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_FALSE (step());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const std::vector<Case> cases {
+        { "panner 1 moves", [this] { proc.posX[0] = 0.4f; }, true },
+        { "panner 2 moves", [this] { proc.posY[1] = -0.3f; }, true },
+        { "panner 1's width", [this] { set ("p1_width", 30.0f); }, true },
+        { "panner 2's path", [this] { set ("p2_path", 2.0f); }, true },
+        { "selected panner", [this] { selected = 1; }, true },
+        { "link", [this] { set ("link", 1.0f); }, true },
+        { "panner 1's distance", [this] { set ("p1_distance", 80.0f); }, true },
+        { "host tempo", [this] { proc.hostBpm = 97.0f; }, true },
+        { "dynamics placed", [this] { set ("dyn_place", 3.0f); }, true },
+        { "gain reduction", [this] { proc.dynReductionDb = 2.5f; }, true },
+        { "direct signal on", [this] { set ("level_direct", -12.0f); }, true },
+        { "panner 2 switched off", [this] { set ("level_p2", -60.0f); }, true },
+        { "a panner that is off moves", [this] { proc.posX[1] = 0.9f; }, false },
+        { "the mix, which the view does not show", [this] { set ("mix", 50.0f); }, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        k.change();
+        EXPECT_EQ (step(), k.repaints);
+        settle();
+        EXPECT_FALSE (step());
+    }
+}
+
+TEST_F (SphereRepaint, AHitRepaintsUntilItsFlashHasGone)
+{
+    set ("p1_mode", 3.0f);
+    proc.hits[0] = 3;
+    settle();
+
+    // The tick that sees the hit and 18 more draw the ring, a 19th clears it; then all is still.
+    proc.hits[0] = 4;
+    EXPECT_EQ (settle(), 20);
+    EXPECT_LE (view.flash[0], 0.05f);
+    EXPECT_GT (view.flash[0], 0.0f);
+
+    // A hit on a panner that is off draws nothing.
+    set ("level_p2", -60.0f);
+    proc.hits[1] = 9;
+    settle();
+    proc.hits[1] = 10;
+    EXPECT_FALSE (step());
+    EXPECT_FLOAT_EQ (view.flash[1], 0.86f);
+}
+
+TEST_F (Sphere, EveryPixelIsCoveredSoTheViewCanBeOpaque)
+{
+    // An opaque view is drawn over whatever was on screen: nothing of it may show through, at
+    // any pixel density, also where the cached layer ends between pixels.
+    EXPECT_TRUE (view.isOpaque());
+    for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        view.setSize (803, 357);
+        const int w = (int) (803.0f * scale), h = (int) (357.0f * scale); // whole pixels inside the view
+        auto over = [&] (juce::Colour background) {
+            return uitest::render (w, h, background, [&] (juce::Graphics& g) {
+                g.addTransform (juce::AffineTransform::scale (scale));
+                view.paintEntireComponent (g, false);
+            });
+        };
+        const auto onRed = over (juce::Colours::red), onBlue = over (juce::Colours::blue);
+        int showing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                showing += onRed.getPixelAt (x, y) != onBlue.getPixelAt (x, y);
+        EXPECT_EQ (showing, 0);
+    }
 }
 
 TEST_F (Sphere, TheTextPanelSaysWhatEachPannerDoes)
