@@ -224,9 +224,10 @@ void GyrelEditor::resized()
 
 void GyrelEditor::timerCallback()
 {
-    for (int i = 0; i < 2; ++i)
-        sphere.tick(i, processor.posX[i].load(), processor.posY[i].load(), processor.hits[i].load());
-    sphere.repaint();
+    // Both ticks always run (single |); the sphere repaints only when its picture may change.
+    if (sphere.tick(0, processor.posX[0].load(), processor.posY[0].load(), processor.hits[0].load())
+        | sphere.tick(1, processor.posX[1].load(), processor.posY[1].load(), processor.hits[1].load()))
+        sphere.repaint();
 
     // Meters jump up at once and fall 1.2 dB a tick; they repaint only when a segment changes.
     const auto follow = [](ui::LevelMeter& meter, float db)
