@@ -391,8 +391,9 @@ TEST(SavedState, ValuesBetweenStepsAreSavedAsHeld)
 }
 
 // Found by fuzzing: JUCE's XML reader stepped past the end of a text ending in a broken UTF-8
-// sequence. Text that is not valid UTF-8, at the end or anywhere, is unreadable: nothing changes.
-TEST(SavedState, TextThatIsNotUtf8ChangesNothing)
+// sequence, and never returned from a comment or instruction followed by text inside an
+// element. Such text, which this plug-in never writes, is unreadable: nothing changes.
+TEST(SavedState, TextThatIsNotUtf8OrHoldsCommentsChangesNothing)
 {
     GyrelProcessor busy;
     busy.setCurrentProgram(14);
@@ -407,6 +408,8 @@ TEST(SavedState, TextThatIsNotUtf8ChangesNothing)
             b.copyFrom(&length, 4, 4);
             return b;
         }(),
+        wrap(text.replace("<PARAM id=\"drive\"", "<?x?>text<PARAM id=\"drive\"")),
+        wrap(text.replace("<PARAM id=\"drive\"", "<!-- x -->text<PARAM id=\"drive\"")),
     };
     for (const auto& block : broken)
     {
