@@ -163,7 +163,9 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (p == nullptr)
             continue;
         auto child = boundChild(apvts.state, p->paramID);
-        const float target = p->convertTo0to1((float) child.getProperty(valueId, p->convertFrom0to1(p->getValue())));
+        // A saved value between steps (a switch at 0.7) is taken as the step the parameter holds.
+        const float saved = (float) child.getProperty(valueId, p->convertFrom0to1(p->getValue()));
+        const float target = p->convertTo0to1(p->convertFrom0to1(p->convertTo0to1(saved)));
         if (p->getValue() != target)
             p->setValueNotifyingHost(target);
         else
