@@ -1,6 +1,7 @@
 #include "processor/GyrelProcessor.h"
 
 #include <cmath>
+#include <string_view>
 
 // Host programs and saved state.
 
@@ -101,16 +102,26 @@ void keepParametersTheStateLacks(juce::ValueTree& state, const juce::Array<juce:
         state.appendChild(child, nullptr);
     }
 }
-// JUCE's XML reader steps past the end of a text that ends in a broken UTF-8 sequence (found by
-// fuzzing). A state this plug-in wrote is always valid UTF-8, so any other text is unreadable.
-// The text is measured as the framework's reader measures it.
-bool isValidText(const void* data, int sizeInBytes)
+// Two faults of JUCE's XML reader, found by fuzzing: it steps past the end of a text that ends in
+// a broken UTF-8 sequence, and it loops for ever on a comment or processing instruction followed
+// by text inside an element. A state this plug-in wrote is valid UTF-8 with no comment and no
+// instruction after the XML declaration, so any other text is unreadable. The text is measured
+// as the framework's reader measures it.
+bool isReadableText(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
         return true; // the reader refuses it anyway
     const auto* bytes = static_cast<const char*>(data);
     const auto stored = (int) juce::ByteOrder::littleEndianInt(bytes + 4);
-    return stored <= 0 || juce::CharPointer_UTF8::isValidString(bytes + 8, juce::jmin(sizeInBytes - 8, stored));
+    if (stored <= 0)
+        return true; // likewise
+    const auto length = juce::jmin(sizeInBytes - 8, stored);
+    if (! juce::CharPointer_UTF8::isValidString(bytes + 8, length))
+        return false;
+    std::string_view text(bytes + 8, (size_t) length);
+    if (text.substr(0, 5) == "<?xml")
+        text.remove_prefix(juce::jmin(text.size(), text.find("?>")));
+    return text.find("<?") == std::string_view::npos && text.find("<!") == std::string_view::npos;
 }
 
 // The child the parameter tree binds a parameter to: with several for one ID, the last one.
@@ -125,7 +136,7 @@ juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
 
 void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! isValidText(data, sizeInBytes))
+    if (data == nullptr || ! isReadableText(data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     const auto type = apvts.state.getType().toString();
@@ -152,7 +163,9 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (p == nullptr)
             continue;
         auto child = boundChild(apvts.state, p->paramID);
-        const float target = p->convertTo0to1((float) child.getProperty(valueId, p->convertFrom0to1(p->getValue())));
+        // A saved value between steps (a switch at 0.7) is taken as the step the parameter holds.
+        const float saved = (float) child.getProperty(valueId, p->convertFrom0to1(p->getValue()));
+        const float target = p->convertTo0to1(p->convertFrom0to1(p->convertTo0to1(saved)));
         if (p->getValue() != target)
             p->setValueNotifyingHost(target);
         else

@@ -20,20 +20,20 @@ void require(bool ok, const char* what)
     std::abort();
 }
 
-// One instance for the whole run, never destroyed: at exit JUCE's own statics may already be gone.
-GyrelProcessor& processor()
+// Never destroyed: at exit JUCE's own statics may already be gone.
+void initialiseJuce()
 {
     static auto* juce = new juce::ScopedJuceInitialiser_GUI;
-    static auto* p = new GyrelProcessor;
     juce::ignoreUnused(juce);
-    return *p;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto& p = processor();
-    // Start each input from the same place: a preset, so restores that skip a parameter show.
+    initialiseJuce();
+    // A fresh instance for each input, so every finding reproduces from its input alone; it
+    // starts from a preset, so restores that skip a parameter show.
+    GyrelProcessor p;
     p.setCurrentProgram(5);
 
     if (size > 0 && (data[0] & 1) != 0)

@@ -376,13 +376,15 @@ TEST(SavedState, ValuesBetweenStepsAreSavedAsHeld)
     text = text.replace("<PARAM id=\"p1_front_back\" value=\"0.0\"/>",
                         "<PARAM id=\"p1_front_back\" value=\"-64.6rate\" value=\"1.441\"/>");
     text = text.replace("<PARAM id=\"p2_center\" value=\"0.0\"/>", "<PARAM id=\"p2_center\" value=\"-3.07\"/>");
+    text = text.replace("<PARAM id=\"compare\" value=\"0.0\"/>", "<PARAM id=\"compare\" value=\"0.7\"/>");
     restore(p, wrap(text));
     restore(p, wrap(text)); // now the parameters already hold the snapped values
     const auto first = saved(p);
     restore(p, first);
     EXPECT_EQ(saved(p), first);
     const auto xml = savedXml(p);
-    for (const char* id : { "p1_front_back", "p2_center" })
+    EXPECT_EQ(param(p, "compare").getValue(), 1.0f); // a switch holds a whole step, as a host reads it
+    for (const char* id : { "p1_front_back", "p2_center", "compare" })
     {
         const auto* child = xml->getChildByAttribute("id", id);
         ASSERT_NE(child, nullptr) << id;
@@ -391,8 +393,9 @@ TEST(SavedState, ValuesBetweenStepsAreSavedAsHeld)
 }
 
 // Found by fuzzing: JUCE's XML reader stepped past the end of a text ending in a broken UTF-8
-// sequence. Text that is not valid UTF-8, at the end or anywhere, is unreadable: nothing changes.
-TEST(SavedState, TextThatIsNotUtf8ChangesNothing)
+// sequence, and never returned from a comment or instruction followed by text inside an
+// element. Such text, which this plug-in never writes, is unreadable: nothing changes.
+TEST(SavedState, TextThatIsNotUtf8OrHoldsCommentsChangesNothing)
 {
     GyrelProcessor busy;
     busy.setCurrentProgram(14);
@@ -407,6 +410,8 @@ TEST(SavedState, TextThatIsNotUtf8ChangesNothing)
             b.copyFrom(&length, 4, 4);
             return b;
         }(),
+        wrap(text.replace("<PARAM id=\"drive\"", "<?x?>text<PARAM id=\"drive\"")),
+        wrap(text.replace("<PARAM id=\"drive\"", "<!-- x -->text<PARAM id=\"drive\"")),
     };
     for (const auto& block : broken)
     {
