@@ -125,10 +125,13 @@ TEST(Recovery, PoisonedStatesStartAfresh)
                     ASSERT_FALSE(std::isfinite(e.spatializer[0].lowPassState(0)));
                     break;
                 }
-                case 1:
-                    e.dynamics.env = poison;
-                    e.dynamics.hp[0].z1 = poison;
+                case 1: // the dynamics' envelope and high-pass
+                {
+                    std::vector<float> badL(kBlock, poison), badR(kBlock, 0.0f);
+                    e.dynamics.process(badL.data(), badR.data(), kBlock, p);
+                    ASSERT_FALSE(std::isfinite(e.dynamics.envelope()));
                     break;
+                }
                 case 2:
                     e.motion[0].fastEnv = poison;
                     e.motion[0].inputLevel = poison;
@@ -146,7 +149,7 @@ TEST(Recovery, PoisonedStatesStartAfresh)
                 run.block(p, b);
             EXPECT_TRUE(run.finite());
             EXPECT_TRUE(std::isfinite(e.spatializer[0].lowPassState(0)) && std::isfinite(e.spatializer[0].lowPassState(1)));
-            EXPECT_TRUE(std::isfinite(e.dynamics.env) && std::isfinite(e.motion[0].slowEnv));
+            EXPECT_TRUE(std::isfinite(e.dynamics.envelope()) && std::isfinite(e.motion[0].slowEnv));
             EXPECT_TRUE(std::isfinite(e.motion[1].phase) && std::isfinite(e.motion[1].xState));
             const float peak = *std::max_element(run.outL.begin(), run.outL.end());
             EXPECT_GT(peak, 0.01f); // playing, not silenced
