@@ -25,6 +25,15 @@ public:
     void prepare(double newSampleRate) noexcept;
     float process(float* left, float* right, int n, const Params& p) noexcept;
 
+    [[nodiscard]] double getSampleRate() const noexcept { return sampleRate; }
+    // The peak envelope after the last sample (linear).
+    [[nodiscard]] float envelope() const noexcept { return env; }
+    // The filters' frequencies as last taken (Hz), and a channel's low-pass section.
+    [[nodiscard]] float highPassHz() const noexcept { return hpHz; }
+    [[nodiscard]] float lowPassHz() const noexcept { return lpHz; }
+    [[nodiscard]] const Biquad& lowPassSection(int channel) const noexcept { return lp[channel & 1]; }
+
+private:
     double sampleRate = 48000.0;
     Biquad hp[2]; // left, right; same coefficients
     Biquad lp[2];

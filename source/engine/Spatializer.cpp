@@ -28,16 +28,51 @@ inline float cubic(float sm1, float s0, float s1, float s2, float t) noexcept
     return ((c3 * t + c2) * t + c1) * t + s0;
 }
 
+// Gathers the four taps of Group reads into the columns tap[0..3] from i on. A delay that
+// moves by less than a sample per sample mostly reads a sliding window: when the group's reads
+// start one sample after another, each column is one contiguous slice of the line.
+template <int Group>
+inline void gatherTaps(const float* buf, const int* base, int i, float (&tap)[4][kChunk]) noexcept
+{
+    const int b = base[i];
+    bool sliding = true;
+    for (int j = 1; j < Group; ++j)
+        sliding &= base[i + j] == b + j;
+    if (sliding)
+    {
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(tap[k] + i, buf + b + k, Group * sizeof(float)); // ends inside the guard
+        return;
+    }
+    for (int j = 0; j < Group; ++j)
+        for (int k = 0; k < 4; ++k)
+            tap[k][i + j] = buf[base[i + j] + k];
+}
+
 // Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
-// position) and t[i] is its fraction. Each read's four taps are copied as one row first, so
-// the cubic then runs over plain arrays and vectorises. len is at most kChunk.
+// position) and t[i] is its fraction. When the whole chunk slides, the cubic reads the line
+// directly; otherwise the taps are gathered into columns first. Either way the cubic runs over
+// plain arrays and vectorises. len is a multiple of 4, at most kChunk.
 inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
 {
-    float taps[kChunk][4];
-    for (int i = 0; i < len; ++i)
-        std::memcpy(taps[i], buf + base[i], sizeof taps[i]);
-    for (int i = 0; i < len; ++i)
-        out[i] = cubic(taps[i][0], taps[i][1], taps[i][2], taps[i][3], t[i]);
+    int steps = 0;
+    for (int i = 1; i < len; ++i)
+        steps += base[i] == base[i - 1] + 1 ? 1 : 0;
+    if (steps == len - 1)
+    {
+        const float* w = buf + base[0]; // ends inside the guard
+        for (int i = 0; i < len; ++i)
+            out[i] = cubic(w[i], w[i + 1], w[i + 2], w[i + 3], t[i]);
+        return;
+    }
+    float tap[4][kChunk];
+    int i = 0;
+    for (; i + 8 <= len; i += 8)
+        gatherTaps<8>(buf, base, i, tap);
+    if (i < len)
+        gatherTaps<4>(buf, base, i, tap);
+    for (i = 0; i < len; ++i)
+        out[i] = cubic(tap[0][i], tap[1][i], tap[2][i], tap[3][i], t[i]);
 }
 
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by
@@ -123,6 +158,7 @@ namespace
 struct Geometry
 {
     float spms, itd, distSpan, roomL, roomR, gb, po;
+    float preCoef, modCoef, distCoef; // the smoothers' coefficients
 };
 
 // The smoothed settings of one chunk, one value per sample (or one for the whole block once
@@ -152,14 +188,14 @@ struct PanMemory
 };
 
 // Steps the pre-delay, mod delay and distance smoothers over the chunk.
-inline void smoothSettings(Spatializer& s, const PannerParams& p, const Geometry& g, int len, float& pre, float& mod,
+inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, float& pre, float& mod,
                            float& dist, Settings& out) noexcept
 {
     for (int i = 0; i < len; ++i)
     {
-        pre = onePoleStep(pre, p.predelay, s.predelayCoef);
-        mod = onePoleStep(mod, p.mod_delay, s.modDelayCoef);
-        dist = onePoleStep(dist, p.distance, s.distanceCoef);
+        pre = onePoleStep(pre, p.predelay, g.preCoef);
+        mod = onePoleStep(mod, p.mod_delay, g.modCoef);
+        dist = onePoleStep(dist, p.distance, g.distCoef);
         out.pre[i] = pre;
         out.mod[i] = mod;
         out.d[i] = dist;
@@ -296,27 +332,32 @@ inline void darkenInto(float& shadeL, float& shadeR, float coef, int len, Chunk&
     }
 }
 
+} // namespace
+
 // One block of one panner, chunk by chunk in the order of the signal: write the input into
 // the lines, smooth the settings, place the source (delays, level, darkening), find the read
 // positions, pan, read and sum both ears, darken into the outputs.
 template <bool Stereo, bool Settled, bool Write>
-OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float* in1, int n, const float* xs,
-                                  const float* ys, const PannerParams& p, float* outL, float* outR) noexcept
+void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                         const PannerParams& p, float* outL, float* outR) noexcept
 {
     Geometry g;
-    g.spms = static_cast<float>(0.001 * s.sampleRate);
-    g.itd = static_cast<float>(0.00066 * s.sampleRate);
+    g.spms = static_cast<float>(0.001 * sampleRate);
+    g.itd = static_cast<float>(0.00066 * sampleRate);
     g.distSpan = 12.0f * g.spms;
     g.roomL = 7.3f * g.spms;
     g.roomR = 10.9f * g.spms;
     g.gb = Stereo ? 0.5f : 1.0f;
     g.po = Stereo ? -0.22f : 0.0f;
+    g.preCoef = predelayCoef;
+    g.modCoef = modDelayCoef;
+    g.distCoef = distanceCoef;
 
-    float* line0 = s.delayLine[0].data();
-    float* line1 = Stereo ? s.delayLine[1].data() : nullptr;
-    int w = s.writePos;
-    float pre = s.predelaySmoothed, mod = s.modDelaySmoothed, dist = s.distanceSmoothed;
-    float shadeL = s.shade[0], shadeR = s.shade[1];
+    float* line0 = delayLine[0].data();
+    float* line1 = Stereo ? delayLine[1].data() : nullptr;
+    int w = writePos;
+    float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
+    float shadeL = shade[0], shadeR = shade[1];
 
     alignas(16) Settings set;
     alignas(16) Chunk c;
@@ -340,12 +381,12 @@ OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float*
         // its own sample, and the line holds far more than a chunk beyond the longest delay.
         if (Write)
         {
-            writeLine(line0, s.lineSize, w, in0 != nullptr ? in0 + start : nullptr, len);
+            writeLine(line0, lineSize, w, in0 != nullptr ? in0 + start : nullptr, len);
             if (Stereo)
-                writeLine(line1, s.lineSize, w, in1 + start, len);
+                writeLine(line1, lineSize, w, in1 + start, len);
         }
         if (!Settled)
-            smoothSettings(s, p, g, len, pre, mod, dist, set);
+            smoothSettings(p, g, len, pre, mod, dist, set);
 
         const float* x = xs + start;
         const float* y = ys + start;
@@ -365,33 +406,25 @@ OB_VECTOR_CLONES void renderBlock(Spatializer& s, const float* in0, const float*
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
         const int reads = anyRoom ? 4 : 2;
         for (int r = 0; r < reads; ++r)
-            readIndices(c.delay[r], len4, w, s.lineMask, c.base[r], c.frac[r]);
+            readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
 
         panLevels<Stereo>(g, x, len, pan, c);
         hear(line0, reads, len, len4, c.gainL0, c.gainR0, true, c);
         if (Stereo)
             hear(line1, reads, len, len4, c.gainL1, c.gainR1, false, c);
-        darkenInto(shadeL, shadeR, s.shadeCoef, len, c, outL != nullptr ? outL + start : nullptr,
+        darkenInto(shadeL, shadeR, shadeCoef, len, c, outL != nullptr ? outL + start : nullptr,
                    outR != nullptr ? outR + start : nullptr);
-        w = (w + len) & s.lineMask;
+        w = (w + len) & lineMask;
     }
 
-    s.writePos = w;
-    s.predelaySmoothed = pre;
-    s.modDelaySmoothed = mod;
-    s.distanceSmoothed = dist;
-    s.shade[0] = shadeL;
-    s.shade[1] = shadeR;
+    writePos = w;
+    predelaySmoothed = pre;
+    modDelaySmoothed = mod;
+    distanceSmoothed = dist;
+    shade[0] = shadeL;
+    shade[1] = shadeR;
 }
 
-} // namespace
-
-template <bool Stereo, bool Settled, bool Write>
-void Spatializer::render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
-                         const PannerParams& p, float* outL, float* outR) noexcept
-{
-    renderBlock<Stereo, Settled, Write>(*this, in0, in1, n, xs, ys, p, outL, outR);
-}
 
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                           const PannerParams& p, float* outL, float* outR, bool silent) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Params.h"
+#include "engine/Vectorise.h"
 
 #include <vector>
 
@@ -32,6 +33,17 @@ public:
     void process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                  const PannerParams& p, float* outL, float* outR, bool silent = false) noexcept;
 
+    [[nodiscard]] double getSampleRate() const noexcept { return sampleRate; }
+    // Samples each delay line holds (a power of two).
+    [[nodiscard]] int getLineSize() const noexcept { return lineSize; }
+    // The smoothed pre-delay (ms), mod delay (ms) and distance the last sample used.
+    [[nodiscard]] float smoothedPredelay() const noexcept { return predelaySmoothed; }
+    [[nodiscard]] float smoothedModDelay() const noexcept { return modDelaySmoothed; }
+    [[nodiscard]] float smoothedDistance() const noexcept { return distanceSmoothed; }
+    // The per-ear low-pass state (0 left, 1 right).
+    [[nodiscard]] float lowPassState(int ear) const noexcept { return shade[ear & 1]; }
+
+private:
     double sampleRate = 48000.0;
     std::vector<float> delayLine[2];
     int lineSize = 0;
@@ -53,14 +65,14 @@ public:
     float tailPredelay = 0.0f, tailModDelay = 0.0f, tailDistance = 0.0f;
     PannerParams tailTargets;
 
-private:
     void setCoefficients() noexcept;
     [[nodiscard]] int silentTail() const noexcept;
     void deferTail(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                    const PannerParams& p) noexcept;
     void rebuildFromTail() noexcept;
+    // One block chunk by chunk, built for the baseline CPU and AVX2.
     template <bool Stereo, bool Settled, bool Write = true>
-    void render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
+    OB_VECTOR_CLONES void render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                 const PannerParams& p, float* outL, float* outR) noexcept;
 };
 

@@ -4,11 +4,10 @@
 // the loader can choose between versions of a function) OB_VECTOR_CLONES builds the function
 // twice, for the baseline CPU and for AVX2, and the first call picks the one the CPU runs.
 // Both versions round alike: the engine is built without fused multiply-adds. Elsewhere
-// (aarch64, whose baseline is already wide enough, macOS, Windows) it builds the baseline only.
+// (aarch64, whose baseline is already wide enough, macOS, Windows) it builds the baseline only,
+// and so does clang, whose clones do not take function templates (the renderers are ones).
 
 #if defined(__x86_64__) && defined(__ELF__) && !defined(__clang__) && defined(__GNUC__)
-#define OB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#elif defined(__x86_64__) && defined(__ELF__) && defined(__clang__) && __clang_major__ >= 14
 #define OB_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define OB_VECTOR_CLONES

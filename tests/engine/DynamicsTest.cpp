@@ -144,12 +144,12 @@ TEST_F(DynamicsRun, FiltersLeaveThePathAndResumeFromTheirState)
 TEST_F(DynamicsRun, EmptyBlockReturnsZeroButTakesNewFrequencies)
 {
     EXPECT_EQ(d.process(nullptr, nullptr, 0, dynParams(24.0f, -1.0f, 500.0f, 3000.0f)), 0.0f);
-    EXPECT_EQ(d.hpHz, 500.0f);
-    EXPECT_EQ(d.lpHz, 3000.0f);
+    EXPECT_EQ(d.highPassHz(), 500.0f);
+    EXPECT_EQ(d.lowPassHz(), 3000.0f);
     ob::Biquad ref;
     ref.setLowPass(3000.0, kRate);
-    EXPECT_EQ(d.lp[1].b0, ref.b0);
-    EXPECT_EQ(d.lp[1].a2, ref.a2);
+    EXPECT_EQ(d.lowPassSection(1).b0, ref.b0);
+    EXPECT_EQ(d.lowPassSection(1).a2, ref.a2);
 }
 
 TEST_F(DynamicsRun, ExtremeSettingsStayFinite)

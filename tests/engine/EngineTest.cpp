@@ -53,10 +53,10 @@ TEST(Engine, PrepareResetsModulesAndLeavesGainsToBePrimed)
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(e.motion[i].sampleRate, 44100.0);
-        EXPECT_EQ(e.spatializer[i].sampleRate, 44100.0);
-        EXPECT_EQ(e.spatializer[i].lineSize, 16384);
+        EXPECT_EQ(e.spatializer[i].getSampleRate(), 44100.0);
+        EXPECT_EQ(e.spatializer[i].getLineSize(), 16384);
     }
-    EXPECT_EQ(e.dynamics.sampleRate, 44100.0);
+    EXPECT_EQ(e.dynamics.getSampleRate(), 44100.0);
     // Each panner draws its own random walk.
     EXPECT_NEAR(e.motion[0].driftTo.x, 0.656431f, 1e-5f);
     EXPECT_NEAR(e.motion[1].driftTo.x, 0.930813f, 1e-5f);

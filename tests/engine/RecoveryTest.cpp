@@ -116,13 +116,22 @@ TEST(Recovery, PoisonedStatesStartAfresh)
             switch (where)
             {
                 case 0: // a spatializer's low-pass, with the lines holding the cause
-                    e.spatializer[0].shade[1] = poison;
-                    std::fill_n(e.spatializer[0].delayLine[0].begin(), 64, poison);
+                {
+                    // A line's length of it reaches every read, however long the delay.
+                    const int n = e.spatializer[0].getLineSize();
+                    std::vector<float> bad(static_cast<size_t>(n), poison), centre(bad.size(), 0.0f), out(bad.size());
+                    const float* in[] = { bad.data() };
+                    e.spatializer[0].process(in, 1, n, centre.data(), centre.data(), p.panner[0], out.data(), out.data());
+                    ASSERT_FALSE(std::isfinite(e.spatializer[0].lowPassState(0)));
                     break;
-                case 1:
-                    e.dynamics.env = poison;
-                    e.dynamics.hp[0].z1 = poison;
+                }
+                case 1: // the dynamics' envelope and high-pass
+                {
+                    std::vector<float> badL(kBlock, poison), badR(kBlock, 0.0f);
+                    e.dynamics.process(badL.data(), badR.data(), kBlock, p);
+                    ASSERT_FALSE(std::isfinite(e.dynamics.envelope()));
                     break;
+                }
                 case 2:
                     e.motion[0].fastEnv = poison;
                     e.motion[0].inputLevel = poison;
@@ -139,8 +148,8 @@ TEST(Recovery, PoisonedStatesStartAfresh)
             for (int b = 5; b < 8; ++b)
                 run.block(p, b);
             EXPECT_TRUE(run.finite());
-            EXPECT_TRUE(std::isfinite(e.spatializer[0].shade[0]) && std::isfinite(e.spatializer[0].shade[1]));
-            EXPECT_TRUE(std::isfinite(e.dynamics.env) && std::isfinite(e.motion[0].slowEnv));
+            EXPECT_TRUE(std::isfinite(e.spatializer[0].lowPassState(0)) && std::isfinite(e.spatializer[0].lowPassState(1)));
+            EXPECT_TRUE(std::isfinite(e.dynamics.envelope()) && std::isfinite(e.motion[0].slowEnv));
             EXPECT_TRUE(std::isfinite(e.motion[1].phase) && std::isfinite(e.motion[1].xState));
             const float peak = *std::max_element(run.outL.begin(), run.outL.end());
             EXPECT_GT(peak, 0.01f); // playing, not silenced

@@ -210,7 +210,7 @@ TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilence
         p.distance = 0.7f;
         p.predelay = 95.0f;
         p.mod_delay = 18.0f;
-        const int sizes[] = { 1, 3, 4, 63, 64, 65, 700, s.lineSize + 357, 2, 129 };
+        const int sizes[] = { 1, 3, 4, 63, 64, 65, 700, s.getLineSize() + 357, 2, 129 };
         double t = 0.0;
         int silentBlocks = 0, block = 0;
         for (int round = 0; round < 3; ++round)

@@ -180,9 +180,9 @@ TEST_F(SpatializerRun, FirstCallTakesTheParametersAtOnceThenTheyGlide)
     p.mod_delay = 4.0f;
     p.distance = 0.3f;
     s.process(nullptr, 1, 0, nullptr, nullptr, p, nullptr, nullptr); // primes even with no samples
-    EXPECT_EQ(s.predelaySmoothed, 20.0f);
-    EXPECT_EQ(s.modDelaySmoothed, 4.0f);
-    EXPECT_EQ(s.distanceSmoothed, 0.3f);
+    EXPECT_EQ(s.smoothedPredelay(), 20.0f);
+    EXPECT_EQ(s.smoothedModDelay(), 4.0f);
+    EXPECT_EQ(s.smoothedDistance(), 0.3f);
 
     p.predelay = 40.0f;
     p.distance = 0.7f;
@@ -190,8 +190,8 @@ TEST_F(SpatializerRun, FirstCallTakesTheParametersAtOnceThenTheyGlide)
     std::vector<float> bigL(3000, 0.0f), bigR(3000, 0.0f), x(3000, 0.0f), y(3000, -1.0f), silence(3000, 0.0f);
     const float* list[] = { silence.data() };
     s.process(list, 1, 2000, x.data(), y.data(), p, bigL.data(), bigR.data()); // 40 ms
-    EXPECT_NEAR(s.predelaySmoothed, 20.0f + 20.0f * (1.0f - std::exp(-40.0f / 60.0f)), 0.01f);
-    EXPECT_NEAR(s.distanceSmoothed, 0.3f + 0.4f * (1.0f - std::exp(-1.0f)), 0.001f);
+    EXPECT_NEAR(s.smoothedPredelay(), 20.0f + 20.0f * (1.0f - std::exp(-40.0f / 60.0f)), 0.01f);
+    EXPECT_NEAR(s.smoothedDistance(), 0.3f + 0.4f * (1.0f - std::exp(-1.0f)), 0.001f);
 }
 
 TEST(Spatializer, DoesNothingBeforePrepare)
@@ -211,13 +211,13 @@ TEST(Spatializer, LineFitsTheLongestDelayAtEveryRate)
     {
         ob::Spatializer s;
         s.prepare(rate);
-        EXPECT_EQ(s.lineSize & s.lineMask, 0) << rate;
-        EXPECT_GE(s.lineSize, static_cast<int>(0.24 * rate) + 8);
-        EXPECT_LT(s.lineSize / 2, static_cast<int>(0.24 * rate) + 8);
+        EXPECT_EQ(s.getLineSize() & (s.getLineSize() - 1), 0) << rate;
+        EXPECT_GE(s.getLineSize(), static_cast<int>(0.24 * rate) + 8);
+        EXPECT_LT(s.getLineSize() / 2, static_cast<int>(0.24 * rate) + 8);
     }
     ob::Spatializer s;
     s.prepare(48000.0);
-    EXPECT_EQ(s.lineSize, 16384);
+    EXPECT_EQ(s.getLineSize(), 16384);
 }
 
 TEST(Spatializer, ExtremeSettingsStayFinite)
