@@ -28,31 +28,12 @@ inline float cubic(float sm1, float s0, float s1, float s2, float t) noexcept
     return ((c3 * t + c2) * t + c1) * t + s0;
 }
 
-// Gathers the four taps of Group reads into the columns tap[0..3] from i on. A delay that
-// moves by less than a sample per sample mostly reads a sliding window: when the group's reads
-// start one sample after another, each column is one contiguous slice of the line.
-template <int Group>
-inline void gatherTaps(const float* buf, const int* base, int i, float (&tap)[4][kChunk]) noexcept
-{
-    const int b = base[i];
-    bool sliding = true;
-    for (int j = 1; j < Group; ++j)
-        sliding &= base[i + j] == b + j;
-    if (sliding)
-    {
-        for (int k = 0; k < 4; ++k)
-            std::memcpy(tap[k] + i, buf + b + k, Group * sizeof(float)); // ends inside the guard
-        return;
-    }
-    for (int j = 0; j < Group; ++j)
-        for (int k = 0; k < 4; ++k)
-            tap[k][i + j] = buf[base[i + j] + k];
-}
-
 // Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
-// position) and t[i] is its fraction. When the whole chunk slides, the cubic reads the line
-// directly; otherwise the taps are gathered into columns first. Either way the cubic runs over
-// plain arrays and vectorises. len is a multiple of 4, at most kChunk.
+// position) and t[i] is its fraction. A delay that moves by less than a sample per sample
+// mostly reads a sliding window: when every read of the chunk starts one sample after the one
+// before, the cubic reads the line directly. Otherwise each read's four taps are copied as one
+// row first. Either way the cubic runs over plain arrays and vectorises. len is a multiple of 4,
+// at most kChunk.
 inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
 {
     int steps = 0;
@@ -65,14 +46,11 @@ inline void readCubic(const float* buf, const int* base, const float* t, int len
             out[i] = cubic(w[i], w[i + 1], w[i + 2], w[i + 3], t[i]);
         return;
     }
-    float tap[4][kChunk];
-    int i = 0;
-    for (; i + 8 <= len; i += 8)
-        gatherTaps<8>(buf, base, i, tap);
-    if (i < len)
-        gatherTaps<4>(buf, base, i, tap);
-    for (i = 0; i < len; ++i)
-        out[i] = cubic(tap[0][i], tap[1][i], tap[2][i], tap[3][i], t[i]);
+    float taps[kChunk][4];
+    for (int i = 0; i < len; ++i)
+        std::memcpy(taps[i], buf + base[i], sizeof taps[i]);
+    for (int i = 0; i < len; ++i)
+        out[i] = cubic(taps[i][0], taps[i][1], taps[i][2], taps[i][3], t[i]);
 }
 
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by
