@@ -20,9 +20,9 @@ namespace
 using Settings = std::initializer_list<std::pair<const char*, float>>;
 
 // Both panners audible and moving (Sync runs on the default tempo when no host transport plays).
-const Settings kMoving { { "level_p2", 0.0f }, { "level_direct", -12.0f }, { "p1_trigger", 1.0f } };
+const Settings kMoving{{"level_p2", 0.0f}, {"level_direct", -12.0f}, {"p1_trigger", 1.0f}};
 // Nothing moves: both panners parked, transport stopped, silence in.
-const Settings kAtRest { { "p1_mode", 3.0f }, { "p2_mode", 3.0f }, { "level_p2", 0.0f } };
+const Settings kAtRest{{"p1_mode", 3.0f}, {"p2_mode", 3.0f}, {"level_p2", 0.0f}};
 
 void apply(GyrelProcessor& p, Settings settings)
 {
@@ -35,7 +35,7 @@ void apply(GyrelProcessor& p, Settings settings)
 
 double threadCpuSeconds()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return (double) ts.tv_sec + 1.0e-9 * (double) ts.tv_nsec;
 }
@@ -44,7 +44,12 @@ double threadCpuSeconds()
 class AudioThread
 {
 public:
-    AudioThread(GyrelProcessor& p, bool withSignal) : processor(p), signal(withSignal), thread([this] { run(); }) {}
+    AudioThread(GyrelProcessor& p, bool withSignal)
+        : processor(p)
+        , signal(withSignal)
+        , thread([this] { run(); })
+    {
+    }
     ~AudioThread()
     {
         running = false;
@@ -76,7 +81,7 @@ private:
 
     GyrelProcessor& processor;
     const bool signal;
-    std::atomic<bool> running { true };
+    std::atomic<bool> running{true};
     std::thread thread;
 };
 
@@ -152,15 +157,19 @@ void runOpenEditor(benchmark::State& state, Settings settings, bool signal)
     for (auto _ : state)
     {
         double cpu0 = 0.0, wall0 = 0.0, cpu = 0.0, wall = 0.0;
-        juce::Timer::callAfterDelay(settleMs, [&] {
-            cpu0 = threadCpuSeconds();
-            wall0 = juce::Time::getMillisecondCounterHiRes();
-        });
-        juce::Timer::callAfterDelay(settleMs + measureMs, [&] {
-            cpu = threadCpuSeconds() - cpu0;
-            wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-        });
+        juce::Timer::callAfterDelay(settleMs,
+                                    [&]
+                                    {
+                                        cpu0 = threadCpuSeconds();
+                                        wall0 = juce::Time::getMillisecondCounterHiRes();
+                                    });
+        juce::Timer::callAfterDelay(settleMs + measureMs,
+                                    [&]
+                                    {
+                                        cpu = threadCpuSeconds() - cpu0;
+                                        wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
+                                        juce::MessageManager::getInstance()->stopDispatchLoop();
+                                    });
         // The message manager quits for good once stopped, so each run of this benchmark measures once.
         juce::MessageManager::getInstance()->runDispatchLoop();
         state.SetIterationTime(wall);

@@ -54,7 +54,7 @@ void BM_Motion(benchmark::State& state)
     }
     perFrame(state);
 }
-BENCHMARK(BM_Motion)->ArgsProduct({ { 0, 1, 2, 3 }, { 0, 3 } })->ArgNames({ "path", "trigger" });
+BENCHMARK(BM_Motion)->ArgsProduct({{0, 1, 2, 3}, {0, 3}})->ArgNames({"path", "trigger"});
 
 // channels; distance %; pre-delay ms; mod delay ms
 void BM_Spatializer(benchmark::State& state)
@@ -77,7 +77,7 @@ void BM_Spatializer(benchmark::State& state)
     size_t pos = 0;
     for (auto _ : state)
     {
-        const float* list[] = { a.data() + pos, b.data() + pos };
+        const float* list[] = {a.data() + pos, b.data() + pos};
         std::fill(l.begin(), l.end(), 0.0f);
         std::fill(r.begin(), r.end(), 0.0f);
         s.process(list, channels, kBlock, xs.data() + pos, ys.data() + pos, p, l.data(), r.data());
@@ -87,10 +87,10 @@ void BM_Spatializer(benchmark::State& state)
     perFrame(state);
 }
 BENCHMARK(BM_Spatializer)
-    ->Args({ 1, 0, 0, 2 })
-    ->Args({ 2, 0, 0, 2 })
-    ->Args({ 2, 50, 20, 10 })
-    ->ArgNames({ "ch", "dist", "pre", "mod" });
+    ->Args({1, 0, 0, 2})
+    ->Args({2, 0, 0, 2})
+    ->Args({2, 50, 20, 10})
+    ->ArgNames({"ch", "dist", "pre", "mod"});
 
 void BM_Dynamics(benchmark::State& state)
 {

@@ -25,7 +25,8 @@ void runProcessor(benchmark::State& state, Settings settings)
     juce::AudioBuffer<float> source(2, block * 16);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample(ch, i, 0.3f * std::sin(0.01f * (float) i * (float) (ch + 1)) * (i % 6000 < 300 ? 3.0f : 1.0f));
+            source.setSample(ch, i,
+                             0.3f * std::sin(0.01f * (float) i * (float) (ch + 1)) * (i % 6000 < 300 ? 3.0f : 1.0f));
     juce::AudioBuffer<float> io(2, block);
     juce::MidiBuffer midi;
     int offset = 0;
@@ -38,22 +39,29 @@ void runProcessor(benchmark::State& state, Settings settings)
         benchmark::DoNotOptimize(io.getReadPointer(0));
     }
     // Seconds per stereo frame, printed with an SI prefix ("25n" is 25 ns).
-    state.counters["per_frame"] = benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate
-                                                                        | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Defaults(benchmark::State& state) { runProcessor(state, {}); }
 
 void Heavy(benchmark::State& state)
 {
-    runProcessor(state, { { "p1_distance", 50.0f }, { "p2_distance", 50.0f }, { "p1_predelay", 20.0f },
-                          { "p2_predelay", 20.0f }, { "p1_mod_delay", 10.0f }, { "p2_mod_delay", 10.0f },
-                          { "p1_trigger", 3.0f }, { "p2_trigger", 3.0f }, { "p2_path", 2.0f }, { "level_p2", 0.0f },
-                          { "dyn_place", 3.0f } });
+    runProcessor(state, {{"p1_distance", 50.0f},
+                         {"p2_distance", 50.0f},
+                         {"p1_predelay", 20.0f},
+                         {"p2_predelay", 20.0f},
+                         {"p1_mod_delay", 10.0f},
+                         {"p2_mod_delay", 10.0f},
+                         {"p1_trigger", 3.0f},
+                         {"p2_trigger", 3.0f},
+                         {"p2_path", 2.0f},
+                         {"level_p2", 0.0f},
+                         {"dyn_place", 3.0f}});
 }
 
 // Gain match on keeps its correction ramping, and a partial mix blends in the dry signal.
-void GainMatch(benchmark::State& state) { runProcessor(state, { { "gain_match", 1.0f }, { "mix", 70.0f } }); }
+void GainMatch(benchmark::State& state) { runProcessor(state, {{"gain_match", 1.0f}, {"mix", 70.0f}}); }
 // Loud input, then silence for range(0) seconds before the timing starts: the decaying filters,
 // envelopes and delay lines pass through the subnormal range on the way, and a block of silence
 // must cost no more a minute on than right after the loud part.
@@ -62,9 +70,15 @@ void SilenceAfterLoud(benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     constexpr int block = 512;
     GyrelProcessor p;
-    for (const auto& [id, v] : Settings { { "p1_distance", 60.0f }, { "p2_distance", 40.0f }, { "level_p2", 0.0f },
-                                          { "p1_trigger", 3.0f }, { "dyn_place", 3.0f }, { "dyn_hp", 80.0f },
-                                          { "dyn_lp", 9000.0f }, { "gain_match", 1.0f }, { "mix", 80.0f } })
+    for (const auto& [id, v] : Settings{{"p1_distance", 60.0f},
+                                        {"p2_distance", 40.0f},
+                                        {"level_p2", 0.0f},
+                                        {"p1_trigger", 3.0f},
+                                        {"dyn_place", 3.0f},
+                                        {"dyn_hp", 80.0f},
+                                        {"dyn_lp", 9000.0f},
+                                        {"gain_match", 1.0f},
+                                        {"mix", 80.0f}})
     {
         auto* rp = p.apvts.getParameter(id);
         rp->setValueNotifyingHost(rp->convertTo0to1(v));
@@ -72,7 +86,8 @@ void SilenceAfterLoud(benchmark::State& state)
     p.prepareToPlay(48000.0, block);
     juce::AudioBuffer<float> io(2, block);
     juce::MidiBuffer midi;
-    const auto silence = [&io] {
+    const auto silence = [&io]
+    {
         for (int ch = 0; ch < 2; ++ch)
             juce::FloatVectorOperations::fill(io.getWritePointer(ch), 0.0f, block); // zeros, not marked clear
     };
@@ -94,8 +109,8 @@ void SilenceAfterLoud(benchmark::State& state)
         p.processBlock(io, midi);
         benchmark::DoNotOptimize(io.getReadPointer(0));
     }
-    state.counters["per_frame"] = benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate
-                                                                        | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

@@ -47,11 +47,11 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     , processor(p)
     , compareAttachment(
           std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(p.apvts, "compare", compareButton))
-    , gainMatchAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-          p.apvts, "gain_match", gainMatchButton))
+    , gainMatchAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(p.apvts, "gain_match",
+                                                                                                 gainMatchButton))
     , tabs(p)
     , sphere(p)
-    , dynPlace(globalParam(p, "dyn_place"), { "OFF", "PAN 1", "DIRECT", "OUTPUT" }, kDyn)
+    , dynPlace(globalParam(p, "dyn_place"), {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn)
     , drive(p.apvts, "drive", "Drive", kDyn, false)
     , character(p.apvts, "character", "Comp/Dirt", kDyn, true)
     , dynHp(p.apvts, "dyn_hp", "HP", kDyn, false)
@@ -95,9 +95,9 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
             addChildComponent(c);
     }
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> {
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
              &compareButton, &gainMatchButton, &tabs, &sphere, &dynPlace, &drive, &character, &dynHp, &dynLp, &input,
-             &levelP1, &levelP2, &levelDirect, &mix, &output, &inMeter, &outMeter })
+             &levelP1, &levelP2, &levelDirect, &mix, &output, &inMeter, &outMeter})
         addAndMakeVisible(c);
 
     sphere.selectedPanner = [this] { return tabs.selected; };
@@ -217,7 +217,7 @@ void GyrelEditor::resized()
     outMeter.setBounds(meters.removeFromTop(14));
     mixer.removeFromTop(8);
     const int mixW = mixer.getWidth() / 6;
-    for (auto* k : { &input, &levelP1, &levelP2, &levelDirect, &mix })
+    for (auto* k : {&input, &levelP1, &levelP2, &levelDirect, &mix})
         k->setBounds(mixer.removeFromLeft(mixW));
     output.setBounds(mixer);
 }
@@ -249,7 +249,7 @@ void GyrelEditor::timerCallback()
     }
 
     // The dynamics stay turnable while OFF; they only fade (an unchanged alpha repaints nothing).
-    for (auto* k : { &drive, &character, &dynHp, &dynLp })
+    for (auto* k : {&drive, &character, &dynHp, &dynLp})
         k->setAlpha(dynPlace.selected == 0 ? 0.4f : 1.0f);
 
     // Buttons repaint only when their text really changes.
@@ -263,7 +263,7 @@ void GyrelEditor::paint(juce::Graphics& g)
     // Every tick repaints the sphere, which shows the faceplate through; a copy of the drawn plate
     // costs a fraction of drawing it again.
     const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
-    const FaceplateKey key { getWidth(), getHeight(), scale, tabs.selected == 1 ? 1 : 0, showsLinkedPanner() };
+    const FaceplateKey key{getWidth(), getHeight(), scale, tabs.selected == 1 ? 1 : 0, showsLinkedPanner()};
     if (!(key == faceplateKey))
     {
         const int w = juce::roundToInt((float) key.width * scale), h = juce::roundToInt((float) key.height * scale);
@@ -289,13 +289,12 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, int shown, bool linked) cons
     const float wf = (float) w, hf = (float) h;
     const auto& skin = ui::skinStore();
 
-    const auto plate = skin.plateImage.isValid()
-                           ? skin.plateImage
-                           : art::load(TalvoArt::rack_plate_png, TalvoArt::rack_plate_pngSize);
-    art::tile(g, plate, { 0.0f, 0.0f, wf, hf }, { -137.0f, -61.0f });
+    const auto plate =
+        skin.plateImage.isValid() ? skin.plateImage : art::load(TalvoArt::rack_plate_png, TalvoArt::rack_plate_pngSize);
+    art::tile(g, plate, {0.0f, 0.0f, wf, hf}, {-137.0f, -61.0f});
 
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0x0DFFFFFF), 0.0f, 0.0f, juce::Colour(0x4C000000),
-                                           0.3f * wf, hf, false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0x0DFFFFFF), 0.0f, 0.0f, juce::Colour(0x4C000000), 0.3f * wf, hf, false));
     g.fillRect(0.0f, 0.0f, wf, hf);
 
     g.setColour(juce::Colour(0x2EFFFFFF));
@@ -306,22 +305,21 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, int shown, bool linked) cons
     g.fillRect(0.0f, 0.0f, 1.0f, hf);
     g.fillRect(wf - 1.0f, 0.0f, 1.0f, hf);
 
-    for (const float x : { 18.0f, wf - 18.0f })
+    for (const float x : {18.0f, wf - 18.0f})
     {
-        ui::rackSlot(g, { x, 30.0f });
-        ui::rackSlot(g, { x, hf - 30.0f });
+        ui::rackSlot(g, {x, 30.0f});
+        ui::rackSlot(g, {x, hf - 30.0f});
         if (h > 640)
-            ui::rackSlot(g, { x, hf / 2.0f });
+            ui::rackSlot(g, {x, hf / 2.0f});
     }
 
     const float rowW = (float) juce::jmax(w - 132, 0);
     const auto brandFont = ui::engraved(28.0f, true, 0.14f);
-    ui::plateText(g, "TALVO", { 66.0f, 10.0f, rowW, 32.0f }, juce::Justification::bottomLeft, brandFont,
-                  ui::plateInk());
+    ui::plateText(g, "TALVO", {66.0f, 10.0f, rowW, 32.0f}, juce::Justification::bottomLeft, brandFont, ui::plateInk());
     const float productX = 66.0f + std::ceil(ui::textWidth(brandFont, "TALVO")) + 14.0f;
-    ui::plateText(g, "GYREL", { productX, 10.0f, juce::jmax(66.0f + rowW - productX, 0.0f), 30.0f },
+    ui::plateText(g, "GYREL", {productX, 10.0f, juce::jmax(66.0f + rowW - productX, 0.0f), 30.0f},
                   juce::Justification::bottomLeft, ui::engraved(17.0f, true, 0.42f), skin.brandInk);
-    ui::plateText(g, juce::String("spherical motion panner").toUpperCase(), { 66.0f, 46.0f, rowW, 14.0f },
+    ui::plateText(g, juce::String("spherical motion panner").toUpperCase(), {66.0f, 46.0f, rowW, 14.0f},
                   juce::Justification::centredLeft, ui::engraved(9.5f, true, 0.3f), ui::plateInkDim());
 
     ui::paintSection(g, sectionPanner, {}, {}, kP[shown]);

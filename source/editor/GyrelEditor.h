@@ -38,9 +38,9 @@ public:
 
     GyrelProcessor& processor;
     ui::TandemLook look;
-    juce::TooltipWindow tooltipWindow { this, 600 };
-    juce::ToggleButton compareButton { "COMPARE" };
-    juce::ToggleButton gainMatchButton { "GAIN MATCH" };
+    juce::TooltipWindow tooltipWindow{this, 600};
+    juce::ToggleButton compareButton{"COMPARE"};
+    juce::ToggleButton gainMatchButton{"GAIN MATCH"};
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> compareAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> gainMatchAttachment;
     std::unique_ptr<presets::PresetBar> presetBar;
@@ -58,8 +58,8 @@ public:
     ui::Knob levelDirect;
     ui::Knob mix;
     ui::Knob output;
-    ui::LevelMeter inMeter { "IN" };
-    ui::LevelMeter outMeter { "OUT" };
+    ui::LevelMeter inMeter{"IN"};
+    ui::LevelMeter outMeter{"OUT"};
     juce::Rectangle<int> sectionPanner, sectionTrigger, sectionSpace, sectionDynamics, sectionMixer;
 
     // The link state the faceplate was last repainted for; the tick repaints when "link" moves on.
@@ -76,8 +76,7 @@ private:
 
         [[nodiscard]] bool operator==(const FaceplateKey& o) const noexcept
         {
-            return width == o.width && height == o.height && scale == o.scale && shown == o.shown
-                   && linked == o.linked;
+            return width == o.width && height == o.height && scale == o.scale && shown == o.shown && linked == o.linked;
         }
     };
 

@@ -27,10 +27,10 @@ void setLive(juce::Component& c, bool enabled, bool dimmed)
 PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
     : processor(p)
     , index(i)
-    , mode(param(p, i, "mode"), { "SYNC", "FREE", "INPUT", "MANUAL" }, colour)
-    , path(param(p, i, "path"), { "SWING", "GYREL", "FIG 8", "DRIFT" }, colour)
-    , shape(param(p, i, "shape"), { "SMOOTH", "TRI", "RAMP", "SQUARE" }, colour)
-    , trigger(param(p, i, "trigger"), { "OFF", "RESTART", "A/B", "SPEED", "DEPTH" }, kTrig)
+    , mode(param(p, i, "mode"), {"SYNC", "FREE", "INPUT", "MANUAL"}, colour)
+    , path(param(p, i, "path"), {"SWING", "GYREL", "FIG 8", "DRIFT"}, colour)
+    , shape(param(p, i, "shape"), {"SMOOTH", "TRI", "RAMP", "SQUARE"}, colour)
+    , trigger(param(p, i, "trigger"), {"OFF", "RESTART", "A/B", "SPEED", "DEPTH"}, kTrig)
     , reverseAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
           p.apvts, ids::p(i, "reverse"), reverse))
     , rate(p.apvts, ids::p(i, "rate"), "Rate", colour, false)
@@ -75,8 +75,8 @@ PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
 
 std::vector<juce::Component*> PannerControls::all()
 {
-    return { &mode,  &path,   &shape,     &reverse,  &rate,     &div,      &offset,  &width, &depth,
-             &center, &frontBack, &distance, &predelay, &modDelay, &trigger, &sens, &trigHp };
+    return {&mode,   &path,      &shape,    &reverse,  &rate,     &div,     &offset, &width, &depth,
+            &center, &frontBack, &distance, &predelay, &modDelay, &trigger, &sens,   &trigHp};
 }
 
 void PannerControls::layoutMotion(juce::Rectangle<int> area)
@@ -126,14 +126,13 @@ void PannerControls::update(bool linked)
     div.setVisible(m == kSync);
 
     setLive(mode, !linked, linked);
-    for (juce::Component* c :
-         std::initializer_list<juce::Component*> { &path, &shape, &reverse, &offset, &width, &depth })
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&path, &shape, &reverse, &offset, &width, &depth})
         setLive(*c, placed && !linked, !placed || linked);
-    for (juce::Component* c : { &rate, &div })
+    for (juce::Component* c : {&rate, &div})
         setLive(*c, rateLive && !linked, !rateLive || linked);
-    for (juce::Component* c : { &center, &frontBack, &distance, &predelay, &modDelay })
+    for (juce::Component* c : {&center, &frontBack, &distance, &predelay, &modDelay})
         setLive(*c, !linked, linked);
     setLive(trigger, moving && !linked, !moving || linked);
-    for (juce::Component* c : { &sens, &trigHp })
+    for (juce::Component* c : {&sens, &trigHp})
         setLive(*c, listening && !linked, !listening || linked);
 }

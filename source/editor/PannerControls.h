@@ -34,7 +34,7 @@ public:
     ui::Segmented path;
     ui::Segmented shape;
     ui::Segmented trigger;
-    juce::ToggleButton reverse { "REVERSE" };
+    juce::ToggleButton reverse{"REVERSE"};
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> reverseAttachment;
     ui::Knob rate;
     ui::Knob div;

@@ -13,10 +13,12 @@ namespace
 constexpr int kArrowZone = 30; // px at each end that step instead of opening the list
 } // namespace
 
-PresetBar::PresetBar (Bank& b, juce::Colour accentColour) : bank (b), accent (accentColour)
+PresetBar::PresetBar(Bank& b, juce::Colour accentColour)
+    : bank(b)
+    , accent(accentColour)
 {
-    setTooltip ("Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
-    startTimer (166);
+    setTooltip("Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
+    startTimer(166);
 }
 
 PresetBar::~PresetBar()
@@ -35,7 +37,7 @@ int PresetBar::shownPreset() const
 juce::String PresetBar::titleText() const
 {
     const int i = shownPreset();
-    return i >= 0 ? bank.presets[(size_t) i].name.toUpperCase() : juce::String ("PRESETS");
+    return i >= 0 ? bank.presets[(size_t) i].name.toUpperCase() : juce::String("PRESETS");
 }
 
 juce::String PresetBar::captionText() const
@@ -47,19 +49,19 @@ juce::String PresetBar::captionText() const
 }
 
 //==============================================================================
-void PresetBar::mouseEnter (const juce::MouseEvent&)
+void PresetBar::mouseEnter(const juce::MouseEvent&)
 {
     hover = true;
     repaint();
 }
 
-void PresetBar::mouseExit (const juce::MouseEvent&)
+void PresetBar::mouseExit(const juce::MouseEvent&)
 {
     hover = false;
     repaint();
 }
 
-void PresetBar::mouseDown (const juce::MouseEvent& e)
+void PresetBar::mouseDown(const juce::MouseEvent& e)
 {
     const int n = (int) bank.presets.size();
     if (n == 0)
@@ -69,16 +71,16 @@ void PresetBar::mouseDown (const juce::MouseEvent& e)
     const int c = bank.current();
     const int x = e.getPosition().x;
     if (x < kArrowZone)
-        loadFromBar (c >= 0 ? (c % n + n - 1) % n : n - 1);
+        loadFromBar(c >= 0 ? (c % n + n - 1) % n : n - 1);
     else if (x > getWidth() - kArrowZone)
-        loadFromBar (c >= 0 ? (c % n + 1) % n : 0);
+        loadFromBar(c >= 0 ? (c % n + 1) % n : 0);
     else
         showMenu();
 }
 
-void PresetBar::loadFromBar (int index)
+void PresetBar::loadFromBar(int index)
 {
-    bank.load (index);
+    bank.load(index);
     edited = false;
     repaint();
 }
@@ -87,20 +89,20 @@ juce::PopupMenu PresetBar::buildMenu() const
 {
     juce::StringArray categories;
     for (const auto& p : bank.presets)
-        if (! categories.contains (p.category, false))
-            categories.add (p.category);
+        if (!categories.contains(p.category, false))
+            categories.add(p.category);
 
     juce::PopupMenu menu;
     // A menu on the desktop does not inherit the editor's look; hand it over so the list
     // is drawn in the rack colours.
-    menu.setLookAndFeel (&getLookAndFeel());
+    menu.setLookAndFeel(&getLookAndFeel());
     const int c = bank.current();
     for (const auto& category : categories)
     {
-        menu.addSectionHeader (category.toUpperCase());
+        menu.addSectionHeader(category.toUpperCase());
         for (size_t i = 0; i < bank.presets.size(); ++i)
             if (bank.presets[i].category == category)
-                menu.addItem ((int) i + 1, bank.presets[i].name, true, (int) i == c);
+                menu.addItem((int) i + 1, bank.presets[i].name, true, (int) i == c);
     }
     return menu;
 }
@@ -108,28 +110,24 @@ juce::PopupMenu PresetBar::buildMenu() const
 void PresetBar::showMenu()
 {
     menuOpen = true;
-    buildMenu().showMenuAsync (juce::PopupMenu::Options()
-                                   .withTargetComponent (this)
-                                   .withMinimumWidth (getWidth())
-                                   .withMaximumNumColumns (2),
-                               [safe = juce::Component::SafePointer<PresetBar> (this)] (int result) {
-                                   menuClosed (safe, result);
-                               });
+    buildMenu().showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()).withMaximumNumColumns(2),
+        [safe = juce::Component::SafePointer<PresetBar>(this)](int result) { menuClosed(safe, result); });
 }
 
-void PresetBar::menuClosed (juce::Component::SafePointer<PresetBar> bar, int result)
+void PresetBar::menuClosed(juce::Component::SafePointer<PresetBar> bar, int result)
 {
     if (bar == nullptr)
         return;
     bar->menuOpen = false;
     if (result > 0)
-        bar->loadFromBar (result - 1);
+        bar->loadFromBar(result - 1);
 }
 
 //==============================================================================
 void PresetBar::timerCallback()
 {
-    if (menuOpen && ! isShowing())
+    if (menuOpen && !isShowing())
     {
         juce::PopupMenu::dismissAllActiveMenus();
         menuOpen = false;
@@ -145,44 +143,44 @@ void PresetBar::timerCallback()
     }
 }
 
-void PresetBar::paint (juce::Graphics& g)
+void PresetBar::paint(juce::Graphics& g)
 {
     const float h = (float) getHeight();
-    const auto R = getLocalBounds().toFloat().reduced (0.5f);
+    const auto R = getLocalBounds().toFloat().reduced(0.5f);
 
-    g.setColour (juce::Colour (0xFF0B0A09));
-    g.fillRoundedRectangle (R.reduced (2.0f), 6.0f);
-    art::nine (g, art::load (TalvoArt::recess2_png, TalvoArt::recess2_pngSize), R, 28);
+    g.setColour(juce::Colour(0xFF0B0A09));
+    g.fillRoundedRectangle(R.reduced(2.0f), 6.0f);
+    art::nine(g, art::load(TalvoArt::recess2_png, TalvoArt::recess2_pngSize), R, 28);
 
     if (hover)
     {
-        g.setColour (accent.withAlpha ((juce::uint8) 0x80));
-        g.drawRoundedRectangle (R.reduced (2.5f), 6.0f, 1.0f);
+        g.setColour(accent.withAlpha((juce::uint8) 0x80));
+        g.drawRoundedRectangle(R.reduced(2.5f), 6.0f, 1.0f);
     }
 
-    auto T = R.reduced (4.0f, 0.0f);
-    const auto left = T.removeFromLeft (juce::jmin (T.getWidth(), 26.0f));
-    const auto right = T.removeFromRight (juce::jmin (T.getWidth(), 26.0f));
+    auto T = R.reduced(4.0f, 0.0f);
+    const auto left = T.removeFromLeft(juce::jmin(T.getWidth(), 26.0f));
+    const auto right = T.removeFromRight(juce::jmin(T.getWidth(), 26.0f));
     const float cy = 0.5f + (h - 1.0f) / 2.0f;
     juce::Path arrows;
-    arrows.addTriangle (left.getCentreX() + 2.7f, cy - 4.5f, left.getCentreX() + 2.7f, cy + 4.5f,
-                        left.getCentreX() - 3.6f, cy);
-    arrows.addTriangle (right.getCentreX() - 2.7f, cy - 4.5f, right.getCentreX() - 2.7f, cy + 4.5f,
-                        right.getCentreX() + 3.6f, cy);
-    g.setColour (ui::colours::dim);
-    g.fillPath (arrows);
+    arrows.addTriangle(left.getCentreX() + 2.7f, cy - 4.5f, left.getCentreX() + 2.7f, cy + 4.5f,
+                       left.getCentreX() - 3.6f, cy);
+    arrows.addTriangle(right.getCentreX() - 2.7f, cy - 4.5f, right.getCentreX() - 2.7f, cy + 4.5f,
+                       right.getCentreX() + 3.6f, cy);
+    g.setColour(ui::colours::dim);
+    g.fillPath(arrows);
 
     const auto caption = captionText();
     if (caption.isNotEmpty())
     {
-        const auto top = T.removeFromTop (0.42f * (h - 1.0f));
-        g.setColour (accent.withAlpha ((juce::uint8) 0xD9));
-        g.setFont (ui::engraved (9.0f, true, 0.12f));
-        g.drawText (caption, top.withTrimmedTop (3.0f), juce::Justification::centred, true);
+        const auto top = T.removeFromTop(0.42f * (h - 1.0f));
+        g.setColour(accent.withAlpha((juce::uint8) 0xD9));
+        g.setFont(ui::engraved(9.0f, true, 0.12f));
+        g.drawText(caption, top.withTrimmedTop(3.0f), juce::Justification::centred, true);
     }
 
-    g.setColour (shownPreset() >= 0 ? ui::colours::text : ui::colours::dim);
-    g.setFont (ui::engraved (13.0f, true, 0.08f));
-    g.drawFittedText (titleText(), T.toNearestInt(), juce::Justification::centred, 1, 0.8f);
+    g.setColour(shownPreset() >= 0 ? ui::colours::text : ui::colours::dim);
+    g.setFont(ui::engraved(13.0f, true, 0.08f));
+    g.drawFittedText(titleText(), T.toNearestInt(), juce::Justification::centred, 1, 0.8f);
 }
 } // namespace presets

@@ -12,13 +12,13 @@ namespace presets
 class PresetBar : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    PresetBar (Bank& bank, juce::Colour accent);
+    PresetBar(Bank& bank, juce::Colour accent);
     ~PresetBar() override;
 
-    void paint (juce::Graphics& g) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
     void timerCallback() override;
 
     // The list as the menu shows it: a header per category (in order of first appearance),
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] juce::String captionText() const;
 
     // Where a closed menu's result lands; a result for a bar that is gone is dropped.
-    static void menuClosed (juce::Component::SafePointer<PresetBar> bar, int result);
+    static void menuClosed(juce::Component::SafePointer<PresetBar> bar, int result);
 
     Bank& bank;
     juce::Colour accent;
@@ -42,9 +42,9 @@ public:
 private:
     // The current preset's index, or -1 when none is current or the index is not in the list.
     [[nodiscard]] int shownPreset() const;
-    void loadFromBar (int index);
+    void loadFromBar(int index);
     void showMenu();
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
 };
 } // namespace presets

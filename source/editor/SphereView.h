@@ -15,44 +15,44 @@
 class SphereView : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit SphereView (GyrelProcessor& processor);
+    explicit SphereView(GyrelProcessor& processor);
     ~SphereView() override;
 
-    void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
 
     // Writes the mouse position as the panner's "center" and "front_back" (ignores perspective).
-    void setFromMouse (juce::Point<float> q);
+    void setFromMouse(juce::Point<float> q);
 
     // One timer step for one panner: extends its trail and updates its hit flash. Returns true
     // when the next paint may differ from the last one; the caller ticks both panners and
     // repaints only if either says so.
-    bool tick (int panner, float x, float p, int hits);
+    bool tick(int panner, float x, float p, int hits);
 
     // What the text panel says about a panner (second line may be empty).
     struct Lines
     {
         juce::String first, second;
     };
-    [[nodiscard]] Lines describe (int panner) const;
+    [[nodiscard]] Lines describe(int panner) const;
 
     // Screen points of a panner's path as the last paint's geometry draws it, first point
     // first ("A" in A/B); empty in MANUAL. DRIFT gives its closed ellipse.
-    [[nodiscard]] std::vector<juce::Point<float>> pathPreview (int panner, const ob::Params& params) const;
+    [[nodiscard]] std::vector<juce::Point<float>> pathPreview(int panner, const ob::Params& params) const;
 
     // Screen position of a plane point (x, p) after limiting it to the unit disc, for the
     // geometry of the last paint.
-    [[nodiscard]] juce::Point<float> toScreen (juce::Point<float> plane) const;
+    [[nodiscard]] juce::Point<float> toScreen(juce::Point<float> plane) const;
 
     std::function<int()> selectedPanner;
     GyrelProcessor& processor;
     std::deque<juce::Point<float>> trails[2];
-    int lastHits[2] { -1, -1 };
-    float flash[2] { 0.0f, 0.0f };
+    int lastHits[2]{-1, -1};
+    float flash[2]{0.0f, 0.0f};
     bool dragging = false;
-    juce::Point<float> centre { 0.0f, 0.0f };
+    juce::Point<float> centre{0.0f, 0.0f};
     float radius = 100.0f;
 
     static constexpr size_t kTrailLength = 48;
@@ -68,20 +68,20 @@ private:
     // paint and compared at every tick, so a picture that would come out the same is not redrawn.
     struct Inputs
     {
-        float link = 0.0f, level[2] {}, levelDirect = 0.0f, distance[2] {}, div[2] {};
+        float link = 0.0f, level[2]{}, levelDirect = 0.0f, distance[2]{}, div[2]{};
         float hostBpm = 0.0f, dynReductionDb = 0.0f;
         ob::Params params;
         juce::Point<float> position[2];
-        float flash[2] {};               // as drawn: 0 once too faint to show
-        juce::uint32 trailVersion[2] {}; // bumped whenever a tick changes a trail
+        float flash[2]{};               // as drawn: 0 once too faint to show
+        juce::uint32 trailVersion[2]{}; // bumped whenever a tick changes a trail
         int selected = 0;
         juce::uint32 accent = 0;
     };
     [[nodiscard]] Inputs inputs() const;
-    [[nodiscard]] static bool sameDrawing (const Inputs& a, const Inputs& b);
+    [[nodiscard]] static bool sameDrawing(const Inputs& a, const Inputs& b);
     Inputs painted;
     bool everPainted = false;
-    juce::uint32 trailVersion[2] {};
+    juce::uint32 trailVersion[2]{};
 
     // The panner whose gestures are open, so a change of selection mid-drag cannot unbalance them.
     int dragPanner = 0;
@@ -96,22 +96,22 @@ private:
 
     [[nodiscard]] int selected() const;
     [[nodiscard]] bool linked() const;
-    [[nodiscard]] bool audible (int panner) const;
+    [[nodiscard]] bool audible(int panner) const;
     [[nodiscard]] juce::Rectangle<float> sphereArea() const;
-    [[nodiscard]] juce::Point<float> project (float x, float y, float z) const;
+    [[nodiscard]] juce::Point<float> project(float x, float y, float z) const;
     void endGestures();
 
-    void paintPanel (juce::Graphics& g) const;
-    void paintSphere (juce::Graphics& g) const;
-    void paintFloor (juce::Graphics& g) const;
-    void paintWireFrame (juce::Graphics& g, bool front) const;
-    void paintPath (juce::Graphics& g, int panner, const ob::Params& params) const;
-    void paintDirect (juce::Graphics& g) const;
-    void paintListener (juce::Graphics& g) const;
-    void paintPanner (juce::Graphics& g, int panner, juce::Point<float> position) const;
-    void paintText (juce::Graphics& g, const ob::Params& params, float dynReductionDb) const;
-    void paintGlass (juce::Graphics& g) const;
-    [[nodiscard]] juce::Image layer (float scale, const std::function<void (juce::Graphics&)>& draw) const;
+    void paintPanel(juce::Graphics& g) const;
+    void paintSphere(juce::Graphics& g) const;
+    void paintFloor(juce::Graphics& g) const;
+    void paintWireFrame(juce::Graphics& g, bool front) const;
+    void paintPath(juce::Graphics& g, int panner, const ob::Params& params) const;
+    void paintDirect(juce::Graphics& g) const;
+    void paintListener(juce::Graphics& g) const;
+    void paintPanner(juce::Graphics& g, int panner, juce::Point<float> position) const;
+    void paintText(juce::Graphics& g, const ob::Params& params, float dynReductionDb) const;
+    void paintGlass(juce::Graphics& g) const;
+    [[nodiscard]] juce::Image layer(float scale, const std::function<void(juce::Graphics&)>& draw) const;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SphereView)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SphereView)
 };

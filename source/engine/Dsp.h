@@ -59,7 +59,11 @@ struct Biquad
 
     void copyCoefficients(const Biquad& o) noexcept
     {
-        b0 = o.b0; b1 = o.b1; b2 = o.b2; a1 = o.a1; a2 = o.a2;
+        b0 = o.b0;
+        b1 = o.b1;
+        b2 = o.b2;
+        a1 = o.a1;
+        a2 = o.a2;
     }
 
 private:

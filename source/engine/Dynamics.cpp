@@ -92,7 +92,7 @@ float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float* R, int len, flo
     SectionPair h(hp), l(lp);
     for (int i = 0; i < len; ++i)
     {
-        float v[2] = { L[i], R[i] };
+        float v[2] = {L[i], R[i]};
         if (hpOn)
             h.process(v);
         if (lpOn)
@@ -186,7 +186,7 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
     const auto finite = [](const Biquad& f) { return std::isfinite(f.z1) && std::isfinite(f.z2); };
     if (!std::isfinite(env) || !finite(hp[0]) || !finite(hp[1]) || !finite(lp[0]) || !finite(lp[1]))
     {
-        for (auto* f : { &hp[0], &hp[1], &lp[0], &lp[1] })
+        for (auto* f : {&hp[0], &hp[1], &lp[0], &lp[1]})
             f->reset();
         env = 0.0f;
     }

@@ -23,8 +23,8 @@ void Engine::prepare(double newSampleRate, int blockSize)
 void Engine::resize(int n)
 {
     const auto size = static_cast<size_t>(std::max(n, 1));
-    for (auto* buffer : { &mono, &xs1, &ys1, &xs2, &ys2, &pan1L, &pan1R, &pan2L, &pan2R, &directL,
-                          &directR, &inL, &inR, &detFast, &detSlow, &detLevel })
+    for (auto* buffer : {&mono, &xs1, &ys1, &xs2, &ys2, &pan1L, &pan1R, &pan2L, &pan2R, &directL, &directR, &inL, &inR,
+                         &detFast, &detSlow, &detLevel})
         buffer->assign(size, 0.0f);
 }
 
@@ -101,7 +101,7 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const bool shareDetector = !P.link && motion[1].detectorMatches(motion[0]);
     DetectorTrace trace;
     if (shareDetector)
-        trace = { detFast.data(), detSlow.data(), detLevel.data(), false };
+        trace = {detFast.data(), detSlow.data(), detLevel.data(), false};
     // Panner 2 only reads the envelopes when it listens for hits, and the level in INPUT mode;
     // otherwise Panner 1 need not write them (Panner 2 still adopts the detector state).
     const bool traceRead = P.panner[1].trigger != Trigger::off || P.panner[1].mode == Mode::input;
@@ -126,7 +126,7 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
             motion[1].adoptDetectorState(motion[0]);
     }
 
-    const float* list[] = { l, stereo ? r : l };
+    const float* list[] = {l, stereo ? r : l};
     const int k = stereo ? 2 : 1;
     spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], pan1L.data(), pan1R.data(), silent1);
     spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], pan2L.data(),
@@ -149,8 +149,8 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const float* p2R = pan2R.data();
     const float* dirL = directL.data();
     const float* dirR = directR.data();
-    const bool gainsSettled = stepLevel(g1, P.level_p1) == g1 && stepLevel(g2, P.level_p2) == g2
-                              && stepGain(gd, P.level_direct) == gd;
+    const bool gainsSettled =
+        stepLevel(g1, P.level_p1) == g1 && stepLevel(g2, P.level_p2) == g2 && stepGain(gd, P.level_direct) == gd;
     // One channel per loop: with both in one, the compiler would need more overlap checks
     // between the eight streams than it is willing to make, and would not vectorise.
     if (gainsSettled)

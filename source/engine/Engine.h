@@ -68,7 +68,7 @@ public:
     // Below this, a panner level heading for exactly 0 is snapped to 0.
     static constexpr float kLevelSnap = 0.000001f;
 
-    Motion motion[2] { Motion(Motion::kSeedPanner1), Motion(Motion::kSeedPanner2) };
+    Motion motion[2]{Motion(Motion::kSeedPanner1), Motion(Motion::kSeedPanner2)};
     double sampleRate = 48000.0;
     float gainCoef = 0.0f;
     float gainInput = 1.0f;

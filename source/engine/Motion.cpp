@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace ob
 {
 namespace
@@ -54,7 +53,7 @@ PathPoint Motion::drawDriftTarget() noexcept
     const auto angle = static_cast<float>(static_cast<double>(a) * kTwoPi);
     const float r = static_cast<float>((s2 >> 8) & 0xFFFFu) / 65535.0f;
     const float radius = 0.35f + 0.65f * std::sqrt(r);
-    return { radius * std::sin(angle), -radius * std::cos(angle) };
+    return {radius * std::sin(angle), -radius * std::cos(angle)};
 }
 
 namespace
@@ -137,7 +136,12 @@ OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, 
 
 namespace
 {
-enum DetectorMode : int { kDetectCompute = 0, kDetectRecord = 1, kDetectReplay = 2 };
+enum DetectorMode : int
+{
+    kDetectCompute = 0,
+    kDetectRecord = 1,
+    kDetectReplay = 2
+};
 
 // What stays fixed for a block: hit detection from the sensitivity, the phase step, where the
 // path position starts and which way it runs, the followers' coefficients.
@@ -214,8 +218,7 @@ inline bool listen(Running& r, const BlockSettings& b, float v, const DetectorTr
 
 // One sample of the phase and the trigger's action on it; returns the path position H. The
 // phase advances by exactly one step on every sample, whatever the trigger does.
-template <Trigger Action>
-inline double advance(Running& r, const BlockSettings& b, bool hit) noexcept
+template <Trigger Action> inline double advance(Running& r, const BlockSettings& b, bool hit) noexcept
 {
     if constexpr (Action == Trigger::restart)
     {
@@ -350,8 +353,8 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     const bool chunked = !drift && reach < fastmath::kPhaseLimit;
     const float amp = p.mode == Mode::manual ? 0.0f : 1.0f;
 
-    Running r { trigHp, fastEnv, slowEnv, inputLevel, hitEnv, holdoff, 0, phase, extraPhase, abPosition, abTarget };
-    Smoother smooth { xState, yState, xCoef, yCoef };
+    Running r{trigHp, fastEnv, slowEnv, inputLevel, hitEnv, holdoff, 0, phase, extraPhase, abPosition, abTarget};
+    Smoother smooth{xState, yState, xCoef, yCoef};
     double hs[kChunk];
     float levels[kChunk], hitEnvs[kChunk], pxs[kChunk], pys[kChunk];
     float targetX[2][kChunk], targetY[2][kChunk]; // smoothing targets of this chunk and the previous one
@@ -480,10 +483,10 @@ bool Motion::detectorMatches(const Motion& o) const noexcept
 {
     const Biquad& a = trigHp;
     const Biquad& b = o.trigHp;
-    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2 && a.z1 == b.z1
-           && a.z2 == b.z2 && fastEnv == o.fastEnv && slowEnv == o.slowEnv && inputLevel == o.inputLevel
-           && fastAttack == o.fastAttack && fastRelease == o.fastRelease && slowCoef == o.slowCoef
-           && levelAttack == o.levelAttack && levelRelease == o.levelRelease;
+    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2 && a.z1 == b.z1 && a.z2 == b.z2
+           && fastEnv == o.fastEnv && slowEnv == o.slowEnv && inputLevel == o.inputLevel && fastAttack == o.fastAttack
+           && fastRelease == o.fastRelease && slowCoef == o.slowCoef && levelAttack == o.levelAttack
+           && levelRelease == o.levelRelease;
 }
 
 void Motion::adoptDetectorState(const Motion& o) noexcept
@@ -503,12 +506,24 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
 
     switch (p.trigger)
     {
-        case Trigger::restart: runWith<Trigger::restart>(p, in, n, xs, ys, trace); break;
-        case Trigger::ab: runWith<Trigger::ab>(p, in, n, xs, ys, trace); break;
-        case Trigger::speed: runWith<Trigger::speed>(p, in, n, xs, ys, trace); break;
-        case Trigger::depth: runWith<Trigger::depth>(p, in, n, xs, ys, trace); break;
-        case Trigger::off: runWith<Trigger::off>(p, in, n, xs, ys, trace); break;
-        default: runWith<static_cast<Trigger>(-1)>(p, in, n, xs, ys, trace); break; // unknown: detects hits, acts like OFF
+        case Trigger::restart:
+            runWith<Trigger::restart>(p, in, n, xs, ys, trace);
+            break;
+        case Trigger::ab:
+            runWith<Trigger::ab>(p, in, n, xs, ys, trace);
+            break;
+        case Trigger::speed:
+            runWith<Trigger::speed>(p, in, n, xs, ys, trace);
+            break;
+        case Trigger::depth:
+            runWith<Trigger::depth>(p, in, n, xs, ys, trace);
+            break;
+        case Trigger::off:
+            runWith<Trigger::off>(p, in, n, xs, ys, trace);
+            break;
+        default:
+            runWith<static_cast<Trigger>(-1)>(p, in, n, xs, ys, trace);
+            break; // unknown: detects hits, acts like OFF
     }
 
     // Keep the phases small enough that a cycle's fraction stays precise in long sessions.

@@ -6,11 +6,42 @@ namespace ob
 {
 
 // The choices, in the order of their parameters' lists (a choice parameter stores the index).
-enum class Mode : int32_t { sync, free, input, manual };
-enum class Path : int32_t { swing, gyrel, figure8, drift };
-enum class Shape : int32_t { smooth, triangle, ramp, square };
-enum class Trigger : int32_t { off, restart, ab, speed, depth };
-enum class DynPlace : int32_t { off, panner1, direct, output };
+enum class Mode : int32_t
+{
+    sync,
+    free,
+    input,
+    manual
+};
+enum class Path : int32_t
+{
+    swing,
+    gyrel,
+    figure8,
+    drift
+};
+enum class Shape : int32_t
+{
+    smooth,
+    triangle,
+    ramp,
+    square
+};
+enum class Trigger : int32_t
+{
+    off,
+    restart,
+    ab,
+    speed,
+    depth
+};
+enum class DynPlace : int32_t
+{
+    off,
+    panner1,
+    direct,
+    output
+};
 
 // One panner's parameters for one block, already in engine units.
 // The initialisers are never heard: the processor's snapshot overwrites every field.
@@ -40,8 +71,8 @@ struct Params
     PannerParams panner[2];
     bool link = false;
     DynPlace dyn_place = DynPlace::off;
-    float drive = 0.0f;    // dB
-    float character = 0.0f; // −1 comp … +1 dirt
+    float drive = 0.0f;      // dB
+    float character = 0.0f;  // −1 comp … +1 dirt
     float dyn_hp = 20.0f;    // Hz
     float dyn_lp = 20000.0f; // Hz
     float input = 1.0f;      // linear gains from here on

@@ -14,6 +14,9 @@ float detail::squareNormaliser() noexcept
 
 float shapeValue(Shape shape, double p) noexcept { return detail::shapeValueInline(shape, p); }
 
-PathPoint pathShape(Path path, Shape shape, double phase) noexcept { return detail::pathShapeInline(path, shape, phase); }
+PathPoint pathShape(Path path, Shape shape, double phase) noexcept
+{
+    return detail::pathShapeInline(path, shape, phase);
+}
 
 } // namespace ob

@@ -60,7 +60,8 @@ inline float shapeValueInline(Shape shape, double p) noexcept
     constexpr double pi = 3.141592653589793;
     switch (shape)
     {
-        case Shape::triangle: return triangle(p);
+        case Shape::triangle:
+            return triangle(p);
 
         case Shape::ramp:
         {
@@ -75,7 +76,8 @@ inline float shapeValueInline(Shape shape, double p) noexcept
             return static_cast<float>(std::tanh(5.0 * std::sin(twoPi * p))) * squareNormaliser();
 
         case Shape::smooth:
-        default: return fastmath::sinTurn(p); // within 2.5e-7 of sin(2 pi p)
+        default:
+            return fastmath::sinTurn(p); // within 2.5e-7 of sin(2 pi p)
     }
 }
 
@@ -85,11 +87,14 @@ inline PathPoint pathShapeInline(Path path, Shape shape, double phase) noexcept
     const float x = shapeValueInline(shape, t);
     switch (path)
     {
-        case Path::gyrel: return { x, -shapeValueInline(shape, (phase + 0.25) - floorExact(phase + 0.25)) };
-        case Path::figure8: return { x, -shapeValueInline(shape, 2.0 * phase - floorExact(2.0 * phase)) };
+        case Path::gyrel:
+            return {x, -shapeValueInline(shape, (phase + 0.25) - floorExact(phase + 0.25))};
+        case Path::figure8:
+            return {x, -shapeValueInline(shape, 2.0 * phase - floorExact(2.0 * phase))};
         case Path::swing:
         case Path::drift:
-        default: return { x, swingDepth(x) };
+        default:
+            return {x, swingDepth(x)};
     }
 }
 } // namespace detail

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace ob
 {
 namespace
@@ -154,8 +153,8 @@ struct Chunk
     float frac[4][kChunk];
     float read[4][kChunk];
     float gainL0[kChunk], gainR0[kChunk], gainL1[kChunk], gainR1[kChunk]; // pan gain times level
-    float mixL[kChunk], mixR[kChunk]; // share of each ear through the low-pass
-    float room[kChunk];               // level of the reflections
+    float mixL[kChunk], mixR[kChunk];                                     // share of each ear through the low-pass
+    float room[kChunk];                                                   // level of the reflections
     float accL[kChunk], accR[kChunk];
 };
 
@@ -166,8 +165,8 @@ struct PanMemory
 };
 
 // Steps the pre-delay, mod delay and distance smoothers over the chunk.
-inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, float& pre, float& mod,
-                           float& dist, Settings& out) noexcept
+inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, float& pre, float& mod, float& dist,
+                           Settings& out) noexcept
 {
     for (int i = 0; i < len; ++i)
     {
@@ -239,8 +238,8 @@ inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, 
                 pa[i] = x[i] + 0.22f;
             panGains(pa, len, c.gainL1, c.gainR1);
         }
-        m = { x[len - 1], c.accL[len - 1], c.accR[len - 1], Stereo ? c.gainL1[len - 1] : 0.0f,
-              Stereo ? c.gainR1[len - 1] : 0.0f };
+        m = {x[len - 1], c.accL[len - 1], c.accR[len - 1], Stereo ? c.gainL1[len - 1] : 0.0f,
+             Stereo ? c.gainR1[len - 1] : 0.0f};
         for (int i = 0; i < len; ++i)
         {
             const float level = c.gainL0[i];
@@ -403,7 +402,6 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     shade[1] = shadeR;
 }
 
-
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
                           const PannerParams& p, float* outL, float* outR, bool silent) noexcept
 {
@@ -471,9 +469,11 @@ void Spatializer::deferTail(const float* in0, const float* in1, int n, const flo
         writeLine(delayLine[1].data(), lineSize, writePos, in1, n);
 
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    const bool settled = onePoleStep(pre, p.predelay, predelayCoef) == pre && onePoleStep(mod, p.mod_delay, modDelayCoef) == mod
+    const bool settled = onePoleStep(pre, p.predelay, predelayCoef) == pre
+                         && onePoleStep(mod, p.mod_delay, modDelayCoef) == mod
                          && onePoleStep(dist, p.distance, distanceCoef) == dist;
-    const auto advance = [&](int count) {
+    const auto advance = [&](int count)
+    {
         if (!settled)
             for (int i = 0; i < count; ++i)
             {

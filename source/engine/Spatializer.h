@@ -50,7 +50,7 @@ private:
     int lineMask = 0;
     int writePos = 0;
     float shadeCoef = 0.0f;
-    float shade[2] = { 0.0f, 0.0f };
+    float shade[2] = {0.0f, 0.0f};
     float predelayCoef = 0.0f, predelaySmoothed = 0.0f;
     float modDelayCoef = 0.0f, modDelaySmoothed = 0.0f;
     float distanceCoef = 0.0f, distanceSmoothed = 0.0f;
@@ -73,7 +73,7 @@ private:
     // One block chunk by chunk, built for the baseline CPU and AVX2.
     template <bool Stereo, bool Settled, bool Write = true>
     OB_VECTOR_CLONES void render(const float* in0, const float* in1, int n, const float* xs, const float* ys,
-                const PannerParams& p, float* outL, float* outR) noexcept;
+                                 const PannerParams& p, float* outL, float* outR) noexcept;
 };
 
 } // namespace ob

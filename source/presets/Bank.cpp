@@ -6,7 +6,7 @@ namespace presets
 {
 namespace
 {
-const juce::Identifier kPresetProperty { "preset" };
+const juce::Identifier kPresetProperty{"preset"};
 
 juce::StringArray keptIds()
 {
@@ -26,7 +26,9 @@ void setAsGesture(juce::RangedAudioParameter& p, float normalised)
 } // namespace
 
 Bank::Bank(juce::AudioProcessorValueTreeState& s, std::vector<Preset> factory)
-    : state(s), presets(std::move(factory)), keep(keptIds())
+    : state(s)
+    , presets(std::move(factory))
+    , keep(keptIds())
 {
 }
 
@@ -38,7 +40,7 @@ void Bank::load(int index)
     // The whole load under the lock: a state saved meanwhile sees it all or none of it.
     const juce::ScopedLock lock(guard);
     for (auto* base : state.processor.getParameters())
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && ! kept(*p))
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && !kept(*p))
             setAsGesture(*p, p->getDefaultValue());
 
     for (const auto& v : presets[(size_t) index].values)
@@ -46,7 +48,7 @@ void Bank::load(int index)
         auto* p = state.getParameter(v.id);
         // A NaN passes the range's limits untouched and would reach the engine: treat any
         // non-finite value as unset, so the parameter keeps the default it was just given.
-        if (p == nullptr || ! std::isfinite(v.value))
+        if (p == nullptr || !std::isfinite(v.value))
             continue;
         setAsGesture(*p, p->convertTo0to1(v.value));
     }
@@ -59,7 +61,7 @@ std::vector<float> Bank::values() const
 {
     std::vector<float> out;
     for (auto* base : state.processor.getParameters())
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && ! kept(*p))
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && !kept(*p))
             out.push_back(p->getValue());
     return out;
 }

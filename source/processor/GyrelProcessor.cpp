@@ -9,9 +9,9 @@
 GyrelProcessor::GyrelProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, "TALVOGyrelState", createLayout()),
-      bank(apvts, presets::factoryPresets())
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts(*this, nullptr, "TALVOGyrelState", createLayout())
+    , bank(apvts, presets::factoryPresets())
 {
     resolveRawValues();
 }
@@ -70,10 +70,7 @@ bool GyrelProcessor::producesMidi() const { return false; }
 bool GyrelProcessor::isMidiEffect() const { return false; }
 bool GyrelProcessor::hasEditor() const { return true; }
 
-juce::AudioProcessorEditor* GyrelProcessor::createEditor()
-{
-    return new GyrelEditor(*this);
-}
+juce::AudioProcessorEditor* GyrelProcessor::createEditor() { return new GyrelEditor(*this); }
 
 bool GyrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -84,10 +81,7 @@ bool GyrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 namespace
 {
-float dbToGainOrSilence(float db)
-{
-    return db > -100.0f ? std::pow(10.0f, 0.05f * db) : 0.0f;
-}
+float dbToGainOrSilence(float db) { return db > -100.0f ? std::pow(10.0f, 0.05f * db) : 0.0f; }
 } // namespace
 
 void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -126,10 +120,7 @@ void GyrelProcessor::releaseResources() {}
 
 namespace
 {
-float levelDb(float peak)
-{
-    return peak > 0.0f ? juce::jmax(20.0f * std::log10(peak), -100.0f) : -100.0f;
-}
+float levelDb(float peak) { return peak > 0.0f ? juce::jmax(20.0f * std::log10(peak), -100.0f) : -100.0f; }
 
 float peakDb(const juce::AudioBuffer<float>& buffer, int channels, int n)
 {
@@ -209,7 +200,7 @@ OB_VECTOR_CLONES ChannelScan copyAndScan(const float* src, float* dst, int n) no
 ChannelScan silenceNonFinite(float* dry, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        if (! std::isfinite(dry[i]))
+        if (!std::isfinite(dry[i]))
             dry[i] = 0.0f;
     return copyAndScan(dry, dry, n);
 }
@@ -261,8 +252,10 @@ template <bool Measure, bool Peak>
 WetScan wetPass(bool mix, bool final, const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
     if (mix)
-        return final ? wetPass<true, Measure, true, Peak>(dry, wet, n, s) : wetPass<true, Measure, false, Peak>(dry, wet, n, s);
-    return final ? wetPass<false, Measure, true, Peak>(dry, wet, n, s) : wetPass<false, Measure, false, Peak>(dry, wet, n, s);
+        return final ? wetPass<true, Measure, true, Peak>(dry, wet, n, s)
+                     : wetPass<true, Measure, false, Peak>(dry, wet, n, s);
+    return final ? wetPass<false, Measure, true, Peak>(dry, wet, n, s)
+                 : wetPass<false, Measure, false, Peak>(dry, wet, n, s);
 }
 } // namespace
 
@@ -285,8 +278,8 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     // buffer itself and never copied; otherwise in wetBuffer.
     const bool direct = numOut >= 2;
     auto& wetTarget = direct ? buffer : wetBuffer;
-    float* wet[2] = { wetTarget.getWritePointer(0), wetTarget.getWritePointer(1) };
-    const float* dry[2] = { dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1) };
+    float* wet[2] = {wetTarget.getWritePointer(0), wetTarget.getWritePointer(1)};
+    const float* dry[2] = {dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1)};
 
     // Input gain, both motions, both spatializers, the dynamics and the level sum.
     const float reduction = engine.process(P, dry[0], numIn >= 2 ? dry[1] : nullptr, n, wet[0], wet[1]);
@@ -294,7 +287,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     const float peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
 
-    if (! direct && numOut >= 1)
+    if (!direct && numOut >= 1)
         buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);
     for (int ch = 2; ch < numOut; ++ch)
         buffer.clear(ch, 0, n);
@@ -334,9 +327,9 @@ double GyrelProcessor::copyDry(const juce::AudioBuffer<float>& buffer, int numIn
     auto l = copyAndScan(buffer.getReadPointer(0), dryBuffer.getWritePointer(0), n);
     auto r = copyAndScan(buffer.getReadPointer(c - 1), dryBuffer.getWritePointer(1), n);
     // Squares summed in double stay finite for any finite float, so this sees every bad sample.
-    if (! std::isfinite(l.sumSq))
+    if (!std::isfinite(l.sumSq))
         l = silenceNonFinite(dryBuffer.getWritePointer(0), n);
-    if (! std::isfinite(r.sumSq))
+    if (!std::isfinite(r.sumSq))
         r = silenceNonFinite(dryBuffer.getWritePointer(1), n);
     inputDb.exchange(levelDb(juce::jmax(l.peak, r.peak)));
     return l.sumSq + r.sumSq;
@@ -370,7 +363,7 @@ GyrelProcessor::HostTime GyrelProcessor::readHostTime()
 // While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
 void GyrelProcessor::lockToSongPosition(const ob::Params& P, const HostTime& host)
 {
-    if (! host.positionLock)
+    if (!host.positionLock)
         return;
     for (int i = 0; i < 2; ++i)
         if (P.panner[i].mode == ob::Mode::sync)
@@ -418,24 +411,24 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
     // block's sums when it is on (off, its target is 1).
     const bool gainMatchOn = raw.gainMatch->load(std::memory_order_relaxed) > 0.5f;
     wetMix.setTargetValue(mix);
-    if (! gainMatchOn)
+    if (!gainMatchOn)
         matchGain.setTargetValue(1.0f);
     compareMix.setTargetValue(raw.compare->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
     outputGain.setTargetValue(dbToGainOrSilence(raw.output->load(std::memory_order_relaxed)));
 
-    const bool mixSettled = ! wetMix.isSmoothing();
-    const bool stageSettled = ! compareMix.isSmoothing() && ! outputGain.isSmoothing();
-    Stage stage { wetMix.getTargetValue(), compareMix.getTargetValue(), matchGain.getTargetValue(),
-                  outputGain.getTargetValue() };
+    const bool mixSettled = !wetMix.isSmoothing();
+    const bool stageSettled = !compareMix.isSmoothing() && !outputGain.isSmoothing();
+    Stage stage{wetMix.getTargetValue(), compareMix.getTargetValue(), matchGain.getTargetValue(),
+                outputGain.getTargetValue()};
     const bool mixing = stage.mix != 1.0f;
 
     // The dry/wet mix with the measurement (and, when everything rests, the whole stage).
     WetScan scan;
     bool finished = false; // final stage done and its peak in scan
-    if (direct && mixSettled && stageSettled && ! gainMatchOn && ! matchGain.isSmoothing())
+    if (direct && mixSettled && stageSettled && !gainMatchOn && !matchGain.isSmoothing())
     {
         // Everything settled: mix, sum, final stage and output meter in one pass.
-        scan = wetPass<true, true>(mixing, ! stage.identity(), dry, wet, n, stage);
+        scan = wetPass<true, true>(mixing, !stage.identity(), dry, wet, n, stage);
         finished = true;
     }
     else if (mixSettled)
@@ -454,7 +447,7 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
     updateGainMatch(sumDry, scan.sumSq, n, gainMatchOn);
 
     // Gain match, compare and output gain, unless the first pass did them.
-    if (! finished)
+    if (!finished)
     {
         if (direct && stageSettled && matchGain.isSmoothing())
         {
@@ -470,7 +463,7 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
             scan.peak = wetPass<false, false, true, true, true>(dry, wet, n, stage).peak;
             finished = true;
         }
-        else if (matchGain.isSmoothing() || ! stageSettled)
+        else if (matchGain.isSmoothing() || !stageSettled)
         {
             for (int i = 0; i < n; ++i)
             {
@@ -484,12 +477,12 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
         else
         {
             stage.match = matchGain.getTargetValue();
-            scan.peak = wetPass<false, true>(false, ! stage.identity(), dry, wet, n, stage).peak;
+            scan.peak = wetPass<false, true>(false, !stage.identity(), dry, wet, n, stage).peak;
             finished = direct;
         }
     }
 
-    if (! gainMatchOn)
+    if (!gainMatchOn)
         matchDb.exchange(0.0f);
     else
     {

@@ -44,14 +44,14 @@ public:
     presets::Bank bank;
 
     // Published for the editor at the end of each block; one atomic each, no ordering between them.
-    std::atomic<float> posX[2] { 0.0f, 0.0f };
-    std::atomic<float> posY[2] { 0.0f, 0.0f };
-    std::atomic<int> hits[2] { 0, 0 };
-    std::atomic<float> dynReductionDb { 0.0f };
-    std::atomic<float> inputDb { -100.0f };
-    std::atomic<float> outputDb { -100.0f };
-    std::atomic<float> matchDb { 0.0f };
-    std::atomic<float> hostBpm { 120.0f };
+    std::atomic<float> posX[2]{0.0f, 0.0f};
+    std::atomic<float> posY[2]{0.0f, 0.0f};
+    std::atomic<int> hits[2]{0, 0};
+    std::atomic<float> dynReductionDb{0.0f};
+    std::atomic<float> inputDb{-100.0f};
+    std::atomic<float> outputDb{-100.0f};
+    std::atomic<float> matchDb{0.0f};
+    std::atomic<float> hostBpm{120.0f};
 
     double sampleRate = 48000.0;
     int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
@@ -60,10 +60,10 @@ public:
 
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> wetBuffer;
-    juce::SmoothedValue<float> outputGain { 0.0f };
-    juce::SmoothedValue<float> compareMix { 0.0f };
-    juce::SmoothedValue<float> wetMix { 0.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> matchGain { 1.0f };
+    juce::SmoothedValue<float> outputGain{0.0f};
+    juce::SmoothedValue<float> compareMix{0.0f};
+    juce::SmoothedValue<float> wetMix{0.0f};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> matchGain{1.0f};
     double dryPower = 0.0;
     double wetPower = 0.0;
     double powerCoef = 0.0;
@@ -72,41 +72,41 @@ private:
     // Raw parameter values, resolved once: the parameter set never changes.
     struct PannerRaw
     {
-        std::atomic<float>* mode {};
-        std::atomic<float>* path {};
-        std::atomic<float>* shape {};
-        std::atomic<float>* reverse {};
-        std::atomic<float>* div {};
-        std::atomic<float>* rate {};
-        std::atomic<float>* offset {};
-        std::atomic<float>* width {};
-        std::atomic<float>* depth {};
-        std::atomic<float>* center {};
-        std::atomic<float>* frontBack {};
-        std::atomic<float>* distance {};
-        std::atomic<float>* predelay {};
-        std::atomic<float>* modDelay {};
-        std::atomic<float>* trigger {};
-        std::atomic<float>* sens {};
-        std::atomic<float>* trigHp {};
+        std::atomic<float>* mode{};
+        std::atomic<float>* path{};
+        std::atomic<float>* shape{};
+        std::atomic<float>* reverse{};
+        std::atomic<float>* div{};
+        std::atomic<float>* rate{};
+        std::atomic<float>* offset{};
+        std::atomic<float>* width{};
+        std::atomic<float>* depth{};
+        std::atomic<float>* center{};
+        std::atomic<float>* frontBack{};
+        std::atomic<float>* distance{};
+        std::atomic<float>* predelay{};
+        std::atomic<float>* modDelay{};
+        std::atomic<float>* trigger{};
+        std::atomic<float>* sens{};
+        std::atomic<float>* trigHp{};
     };
     struct Raw
     {
         PannerRaw panner[2];
-        std::atomic<float>* link {};
-        std::atomic<float>* dynPlace {};
-        std::atomic<float>* drive {};
-        std::atomic<float>* character {};
-        std::atomic<float>* dynHp {};
-        std::atomic<float>* dynLp {};
-        std::atomic<float>* input {};
-        std::atomic<float>* levelP1 {};
-        std::atomic<float>* levelP2 {};
-        std::atomic<float>* levelDirect {};
-        std::atomic<float>* mix {};
-        std::atomic<float>* output {};
-        std::atomic<float>* gainMatch {};
-        std::atomic<float>* compare {};
+        std::atomic<float>* link{};
+        std::atomic<float>* dynPlace{};
+        std::atomic<float>* drive{};
+        std::atomic<float>* character{};
+        std::atomic<float>* dynHp{};
+        std::atomic<float>* dynLp{};
+        std::atomic<float>* input{};
+        std::atomic<float>* levelP1{};
+        std::atomic<float>* levelP2{};
+        std::atomic<float>* levelDirect{};
+        std::atomic<float>* mix{};
+        std::atomic<float>* output{};
+        std::atomic<float>* gainMatch{};
+        std::atomic<float>* compare{};
     };
     Raw raw;
     void resolveRawValues();

@@ -6,10 +6,7 @@ namespace
 {
 float load(const std::atomic<float>* value) { return value->load(std::memory_order_relaxed); }
 
-float levelGain(float db)
-{
-    return (db <= -59.95f || ! (db > -100.0f)) ? 0.0f : std::pow(10.0f, 0.05f * db);
-}
+float levelGain(float db) { return (db <= -59.95f || !(db > -100.0f)) ? 0.0f : std::pow(10.0f, 0.05f * db); }
 } // namespace
 
 ob::Params GyrelProcessor::currentParams(double bpm) const

@@ -16,20 +16,20 @@ struct SyncDiv
     double beats; // one motion cycle, in quarter notes
 };
 
-inline constexpr std::array<SyncDiv, 12> kSyncDivs { {
-    { "1/16", 0.25 },
-    { "1/8T", 1.0 / 3.0 },
-    { "1/8", 0.5 },
-    { "1/8D", 0.75 },
-    { "1/4T", 2.0 / 3.0 },
-    { "1/4", 1.0 },
-    { "1/4D", 1.5 },
-    { "1/2", 2.0 },
-    { "1 bar", 4.0 },
-    { "2 bars", 8.0 },
-    { "4 bars", 16.0 },
-    { "8 bars", 32.0 },
-} };
+inline constexpr std::array<SyncDiv, 12> kSyncDivs{{
+    {"1/16", 0.25},
+    {"1/8T", 1.0 / 3.0},
+    {"1/8", 0.5},
+    {"1/8D", 0.75},
+    {"1/4T", 2.0 / 3.0},
+    {"1/4", 1.0},
+    {"1/4D", 1.5},
+    {"1/2", 2.0},
+    {"1 bar", 4.0},
+    {"2 bars", 8.0},
+    {"4 bars", 16.0},
+    {"8 bars", 32.0},
+}};
 
 // Beats per cycle for a raw "div" value, truncated and limited to the table.
 double syncBeats(float rawDiv) noexcept;

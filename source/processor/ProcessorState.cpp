@@ -25,7 +25,7 @@ void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
     // A program change on another thread writes the tree too; it waits for the copy, and the copy for it.
     const juce::ScopedLock lock(bank.lock());
     const auto state = apvts.copyState();
-    if (! state.isValid())
+    if (!state.isValid())
         return;
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -71,13 +71,13 @@ void dropRepeatedProperties(juce::ValueTree tree)
 // A value that is not a finite number counts as missing: the parameter takes its default.
 void defaultUnreadableValues(juce::ValueTree& state, juce::AudioProcessorValueTreeState& apvts)
 {
-    static const juce::Identifier valueId { "value" };
+    static const juce::Identifier valueId{"value"};
     for (auto child : state)
     {
-        if (! child.hasType("PARAM") || ! child.hasProperty(valueId))
+        if (!child.hasType("PARAM") || !child.hasProperty(valueId))
             continue;
         auto* p = apvts.getParameter(child.getProperty("id").toString());
-        if (p != nullptr && ! isFiniteNumber(child.getProperty(valueId).toString()))
+        if (p != nullptr && !isFiniteNumber(child.getProperty(valueId).toString()))
             child.setProperty(valueId, p->convertFrom0to1(p->getDefaultValue()), nullptr);
     }
 }
@@ -116,7 +116,7 @@ bool isReadableText(const void* data, int sizeInBytes)
     if (stored <= 0)
         return true; // likewise
     const auto length = juce::jmin(sizeInBytes - 8, stored);
-    if (! juce::CharPointer_UTF8::isValidString(bytes + 8, length))
+    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length))
         return false;
     std::string_view text(bytes + 8, (size_t) length);
     if (text.substr(0, 5) == "<?xml")
@@ -136,11 +136,11 @@ juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
 
 void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! isReadableText(data, sizeInBytes))
+    if (data == nullptr || !isReadableText(data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     const auto type = apvts.state.getType().toString();
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(type))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type))
         return;
 
     // A root that differs only in case is read under our own name, so it is saved that way again.
@@ -156,7 +156,7 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     // The tree skips a parameter whose value it takes to be unchanged, judged after snapping: a
     // switch a host set to 0.47 reads as off and keeps 0.47. Bring each to exactly its saved
     // value, and tell the host every value, since it may hold the in-between one.
-    static const juce::Identifier valueId { "value" };
+    static const juce::Identifier valueId{"value"};
     for (auto* base : getParameters())
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
@@ -174,12 +174,9 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
         // A value between the parameter's steps is held snapped; the tree keeps what is held, so
         // the next save gives back what this restore gave.
         const float held = apvts.getRawParameterValue(p->paramID)->load();
-        if (! child.hasProperty(valueId) || (float) child.getProperty(valueId) != held)
+        if (!child.hasProperty(valueId) || (float) child.getProperty(valueId) != held)
             child.setProperty(valueId, held, nullptr);
     }
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new GyrelProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new GyrelProcessor(); }

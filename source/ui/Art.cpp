@@ -2,52 +2,48 @@
 
 namespace art
 {
-void nine (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest, int border)
+void nine(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest, int border)
 {
-    g.setOpacity (1.0f);
-    if (! image.isValid())
+    g.setOpacity(1.0f);
+    if (!image.isValid())
         return;
 
     const int W = image.getWidth(), H = image.getHeight(), b = border;
     const float h2 = 0.5f * (float) b;
-    const float xs[4] = { dest.getX(), dest.getX() + h2, dest.getRight() - h2, dest.getRight() };
-    const float ys[4] = { dest.getY(), dest.getY() + h2, dest.getBottom() - h2, dest.getBottom() };
-    const int srcX[3] = { 0, b, W - b }, srcW[3] = { b, W - 2 * b, b };
-    const int srcY[3] = { 0, b, H - b }, srcH[3] = { b, H - 2 * b, b };
+    const float xs[4] = {dest.getX(), dest.getX() + h2, dest.getRight() - h2, dest.getRight()};
+    const float ys[4] = {dest.getY(), dest.getY() + h2, dest.getBottom() - h2, dest.getBottom()};
+    const int srcX[3] = {0, b, W - b}, srcW[3] = {b, W - 2 * b, b};
+    const int srcY[3] = {0, b, H - b}, srcH[3] = {b, H - 2 * b, b};
 
     // The first two pieces of each row and column reach 0.75 px into the next so no seam shows.
-    auto scaleOf = [] (float slot, int source, bool overlap) {
-        return (slot + (overlap ? 0.75f : 0.0f)) / (float) source;
-    };
+    auto scaleOf = [](float slot, int source, bool overlap)
+    { return (slot + (overlap ? 0.75f : 0.0f)) / (float) source; };
 
     for (int row = 0; row < 3; ++row)
     {
         const float slotH = ys[row + 1] - ys[row];
         if (slotH <= 0.0f || srcH[row] <= 0)
             continue;
-        const float t = scaleOf (slotH, srcH[row], row < 2);
+        const float t = scaleOf(slotH, srcH[row], row < 2);
 
         for (int col = 0; col < 3; ++col)
         {
             const float slotW = xs[col + 1] - xs[col];
             if (slotW <= 0.0f || srcW[col] <= 0)
                 continue;
-            const float s = scaleOf (slotW, srcW[col], col < 2);
-            const auto piece = image.getClippedImage ({ srcX[col], srcY[row], srcW[col], srcH[row] });
-            g.drawImageTransformed (piece, juce::AffineTransform::scale (s, t).translated (xs[col], ys[row]));
+            const float s = scaleOf(slotW, srcW[col], col < 2);
+            const auto piece = image.getClippedImage({srcX[col], srcY[row], srcW[col], srcH[row]});
+            g.drawImageTransformed(piece, juce::AffineTransform::scale(s, t).translated(xs[col], ys[row]));
         }
     }
 }
 
-void tile (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, juce::Point<float> origin)
+void tile(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, juce::Point<float> origin)
 {
-    g.setFillType (juce::FillType (image, juce::AffineTransform::scale (0.5f).translated (origin)));
-    g.setOpacity (1.0f);
-    g.fillRect (area);
+    g.setFillType(juce::FillType(image, juce::AffineTransform::scale(0.5f).translated(origin)));
+    g.setOpacity(1.0f);
+    g.fillRect(area);
 }
 
-juce::Image load (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
+juce::Image load(const char* data, int size) { return juce::ImageCache::getFromMemory(data, size); }
 } // namespace art

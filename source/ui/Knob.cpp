@@ -5,26 +5,26 @@
 
 namespace ui
 {
-Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& captionText,
-            juce::Colour colour, bool bipolar)
-    : caption (captionText)
+Knob::Knob(juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& captionText,
+           juce::Colour colour, bool bipolar)
+    : caption(captionText)
 {
-    auto* parameter = state.getParameter (paramID);
+    auto* parameter = state.getParameter(paramID);
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, state.undoManager);
+        attachment = std::make_unique<juce::SliderParameterAttachment>(*parameter, slider, state.undoManager);
 
-    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
-    slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
-    slider.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    slider.setMouseDragSensitivity (220);
-    slider.getProperties().set ("bipolar", bipolar);
+    slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setRotaryParameters(1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
+    slider.setColour(juce::Slider::rotarySliderFillColourId, colour);
+    slider.setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+    slider.setMouseDragSensitivity(220);
+    slider.getProperties().set("bipolar", bipolar);
 
     if (parameter != nullptr)
-        slider.setDoubleClickReturnValue (true, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
-                                          juce::ModifierKeys::altModifier);
+        slider.setDoubleClickReturnValue(true, (double) parameter->convertFrom0to1(parameter->getDefaultValue()),
+                                         juce::ModifierKeys::altModifier);
 
-    addAndMakeVisible (slider);
+    addAndMakeVisible(slider);
 }
 
 Knob::~Knob() = default;
@@ -32,15 +32,16 @@ Knob::~Knob() = default;
 void Knob::resized()
 {
     const int w = getWidth(), h = getHeight();
-    const int top = juce::jmin (18, h);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, w, 18);
-    slider.setBounds (0, top, w, h - top);
+    const int top = juce::jmin(18, h);
+    slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, w, 18);
+    slider.setBounds(0, top, w, h - top);
 }
 
-void Knob::paint (juce::Graphics& g)
+void Knob::paint(juce::Graphics& g)
 {
-    const auto ink = isEnabled() ? plateInk().withAlpha ((juce::uint8) 0xE6) : plateInkDim().withAlpha ((juce::uint8) 0x80);
-    plateText (g, caption.toUpperCase(), { 0.0f, 0.0f, (float) getWidth(), (float) juce::jmin (getHeight(), 16) },
-               juce::Justification::centred, engraved (10.0f, true, 0.2f), ink);
+    const auto ink =
+        isEnabled() ? plateInk().withAlpha((juce::uint8) 0xE6) : plateInkDim().withAlpha((juce::uint8) 0x80);
+    plateText(g, caption.toUpperCase(), {0.0f, 0.0f, (float) getWidth(), (float) juce::jmin(getHeight(), 16)},
+              juce::Justification::centred, engraved(10.0f, true, 0.2f), ink);
 }
 } // namespace ui

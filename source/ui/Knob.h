@@ -10,11 +10,11 @@ namespace ui
 class Knob : public juce::Component
 {
 public:
-    Knob (juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& caption,
-          juce::Colour colour, bool bipolar);
+    Knob(juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& caption,
+         juce::Colour colour, bool bipolar);
     ~Knob() override;
 
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
     void resized() override;
 
     juce::Slider slider;
@@ -22,6 +22,6 @@ public:
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
 };
 } // namespace ui

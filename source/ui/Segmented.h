@@ -12,18 +12,18 @@ namespace ui
 class Segmented : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    Segmented (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, juce::Colour colour);
+    Segmented(juce::RangedAudioParameter& parameter, const juce::StringArray& labels, juce::Colour colour);
     ~Segmented() override;
 
-    void paint (juce::Graphics&) override;
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
 
     // Index of the segment under x (in local pixels), clamped to the segments.
-    [[nodiscard]] int indexAt (int x) const;
+    [[nodiscard]] int indexAt(int x) const;
 
-    std::function<void (int)> onChange;
+    std::function<void(int)> onChange;
     juce::StringArray labels;
     juce::Colour colour;
     int selected = 0;
@@ -32,6 +32,6 @@ public:
 private:
     juce::ParameterAttachment attachment;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Segmented)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Segmented)
 };
 } // namespace ui

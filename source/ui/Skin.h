@@ -9,11 +9,11 @@ struct RackSkin
 {
     bool enabled = false;
     bool lightPlate = false;
-    juce::Colour ink { 0xFFEEE2C9 };
-    juce::Colour inkDim { 0xFFA69A87 };
-    juce::Colour brandInk { 0xFF6EC8FF };
-    juce::Colour accent { 0xFFFF4A2A };
-    juce::Colour pointerInk { 0xFFF2EBDC };
+    juce::Colour ink{0xFFEEE2C9};
+    juce::Colour inkDim{0xFFA69A87};
+    juce::Colour brandInk{0xFF6EC8FF};
+    juce::Colour accent{0xFFFF4A2A};
+    juce::Colour pointerInk{0xFFF2EBDC};
     juce::Image plateImage;
 };
 

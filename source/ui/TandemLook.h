@@ -12,14 +12,14 @@ public:
     TandemLook();
     ~TandemLook() override;
 
-    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
-                           bool shouldDrawButtonAsDown) override;
-    juce::Font getLabelFont (juce::Label&) override;
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
-    juce::Label* createSliderTextBox (juce::Slider&) override;
+    void drawToggleButton(juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                          bool shouldDrawButtonAsDown) override;
+    juce::Font getLabelFont(juce::Label&) override;
+    void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
+                          float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox(juce::Slider&) override;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandemLook)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TandemLook)
 };
 } // namespace ui

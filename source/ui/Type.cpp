@@ -5,21 +5,21 @@
 
 namespace ui
 {
-juce::Font uiFont (float height, bool bold)
+juce::Font uiFont(float height, bool bold)
 {
-    return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, bold ? juce::Font::bold : juce::Font::plain);
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), height, bold ? juce::Font::bold : juce::Font::plain);
 }
 
-juce::Font engraved (float height, bool bold, float kerning)
+juce::Font engraved(float height, bool bold, float kerning)
 {
-    return uiFont (height, bold).withExtraKerningFactor (kerning);
+    return uiFont(height, bold).withExtraKerningFactor(kerning);
 }
 
-float textWidth (const juce::Font& font, const juce::String& text)
+float textWidth(const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox(0, -1, true).getWidth();
 }
 
 juce::Colour plateInk()

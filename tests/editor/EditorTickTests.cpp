@@ -31,7 +31,7 @@ TEST_F(EditorTick, MetersRiseAtOnceAndFallSteadily)
     EXPECT_FLOAT_EQ(meter.level, 6.0f);
 
     // Silence (and a level that is not a number) sits at the bottom: -60, then -61.2, then -60.
-    for (const float silent : { -100.0f, std::nanf("") })
+    for (const float silent : {-100.0f, std::nanf("")})
     {
         processor.inputDb = silent;
         for (int i = 0; i < 60; ++i)
@@ -68,9 +68,9 @@ TEST_F(EditorTick, ButtonTextsFollowCompareAndGainMatch)
         float db;
         const char* text;
     };
-    for (const auto c : { Case { 1.26f, "MATCH +1.3 dB" }, Case { -0.5f, "MATCH -0.5 dB" },
-                          Case { 0.0f, "MATCH +0.0 dB" }, Case { -0.04f, "MATCH +0.0 dB" },
-                          Case { -12.26f, "MATCH -12.3 dB" }, Case { std::nanf(""), "MATCH +0.0 dB" } })
+    for (const auto c :
+         {Case{1.26f, "MATCH +1.3 dB"}, Case{-0.5f, "MATCH -0.5 dB"}, Case{0.0f, "MATCH +0.0 dB"},
+          Case{-0.04f, "MATCH +0.0 dB"}, Case{-12.26f, "MATCH -12.3 dB"}, Case{std::nanf(""), "MATCH +0.0 dB"}})
     {
         processor.matchDb = c.db;
         editor->timerCallback();
@@ -85,7 +85,7 @@ TEST_F(EditorTick, DynamicsFadeWhenOffButStayTurnable)
 {
     set("dyn_place", 0.0f);
     auto editor = open();
-    for (auto* knob : { &editor->drive, &editor->character, &editor->dynHp, &editor->dynLp })
+    for (auto* knob : {&editor->drive, &editor->character, &editor->dynHp, &editor->dynLp})
     {
         EXPECT_NEAR(knob->getAlpha(), 0.4f, 1.0f / 255.0f);
         EXPECT_TRUE(knob->isEnabled());
@@ -98,7 +98,7 @@ TEST_F(EditorTick, DynamicsFadeWhenOffButStayTurnable)
 
     set("dyn_place", 2.0f);
     editor->timerCallback();
-    for (auto* knob : { &editor->drive, &editor->character, &editor->dynHp, &editor->dynLp })
+    for (auto* knob : {&editor->drive, &editor->character, &editor->dynHp, &editor->dynLp})
         EXPECT_FLOAT_EQ(knob->getAlpha(), 1.0f);
 }
 
@@ -139,8 +139,8 @@ TEST_F(EditorTick, FaceplateNamesTheShownTriggerAndMarksALinkedPanner)
         const char* subtitle;
         bool note;
     };
-    for (const auto c : { Case { 0, false, "panner 1", false }, Case { 0, true, "panner 1", false },
-                          Case { 1, false, "panner 2", false }, Case { 1, true, "follows panner 1", true } })
+    for (const auto c : {Case{0, false, "panner 1", false}, Case{0, true, "panner 1", false},
+                         Case{1, false, "panner 2", false}, Case{1, true, "follows panner 1", true}})
     {
         SCOPED_TRACE(testing::Message() << "panner " << c.shown + 1 << (c.link ? " linked" : ""));
         set("link", c.link ? 1.0f : 0.0f);
@@ -173,8 +173,8 @@ TEST_F(EditorTick, FaceplateNamesTheShownTriggerAndMarksALinkedPanner)
 TEST_F(EditorTick, OpensAndClosesWhileAudioRuns)
 {
     processor.prepareToPlay(48000.0, 256);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
     std::thread audio(
         [&]
         {

@@ -39,25 +39,22 @@ struct Row
 
 std::vector<std::pair<char, std::vector<juce::Component*>>> groups(PannerControls& c)
 {
-    return { { 'm', { &c.mode } },
-             { 'p', { &c.path, &c.shape, &c.reverse, &c.offset, &c.width, &c.depth } },
-             { 'r', { &c.rate, &c.div } },
-             { 'c', { &c.center, &c.frontBack, &c.distance, &c.predelay, &c.modDelay } },
-             { 't', { &c.trigger } },
-             { 's', { &c.sens, &c.trigHp } } };
+    return {{'m', {&c.mode}},         {'p', {&c.path, &c.shape, &c.reverse, &c.offset, &c.width, &c.depth}},
+            {'r', {&c.rate, &c.div}}, {'c', {&c.center, &c.frontBack, &c.distance, &c.predelay, &c.modDelay}},
+            {'t', {&c.trigger}},      {'s', {&c.sens, &c.trigHp}}};
 }
 } // namespace
 
 TEST_F(PannerControlsState, FollowModeTriggerAndLink)
 {
     const Row rows[] = {
-        { 0, kSync, kOff, false, "mprct" },      { 0, kSync, kRestart, false, "mprcts" },
-        { 0, kFree, kSpeed, false, "mprcts" },   { 0, kFree, kOff, false, "mprct" },
-        { 0, kInput, kOff, false, "mpcs" },      { 0, kInput, kAB, false, "mprcs" },
-        { 0, kManual, kOff, false, "mc" },       { 0, kManual, kAB, false, "mrc" },
-        { 0, kManual, kDepth, false, "mc" },     { 0, kSync, kRestart, true, "mprcts" },
-        { 1, kSync, kRestart, false, "mprcts" }, { 1, kSync, kRestart, true, "" },
-        { 1, kManual, kOff, true, "" },          { 1, kInput, kAB, false, "mprcs" },
+        {0, kSync, kOff, false, "mprct"},      {0, kSync, kRestart, false, "mprcts"},
+        {0, kFree, kSpeed, false, "mprcts"},   {0, kFree, kOff, false, "mprct"},
+        {0, kInput, kOff, false, "mpcs"},      {0, kInput, kAB, false, "mprcs"},
+        {0, kManual, kOff, false, "mc"},       {0, kManual, kAB, false, "mrc"},
+        {0, kManual, kDepth, false, "mc"},     {0, kSync, kRestart, true, "mprcts"},
+        {1, kSync, kRestart, false, "mprcts"}, {1, kSync, kRestart, true, ""},
+        {1, kManual, kOff, true, ""},          {1, kInput, kAB, false, "mprcs"},
     };
 
     processor.selectedPanner = 0;
@@ -124,7 +121,7 @@ TEST_F(PannerControlsState, AutomatedLinkReachesControlsAndFaceplateInOneTick)
         }
         void releaseResources() override {}
 
-        const juce::Rectangle<int> strip { 74, 126, 484, 16 }; // where the linked note goes
+        const juce::Rectangle<int> strip{74, 126, 484, 16}; // where the linked note goes
         int whole = 0, noteStrip = 0;
     };
 

@@ -43,7 +43,7 @@ TEST_F(PannerTabsClicks, TabsSelectAndGapsDoNothing)
 
     // x 211 … 218 and 273 … 280 lie between the tabs and the chain band.
     uitest::ParameterSpy spy(*processor.apvts.getParameter("link"));
-    for (const int x : { 211, 215, 218, 273, 277, 280 })
+    for (const int x : {211, 215, 218, 273, 277, 280})
     {
         click(tabs, x);
         EXPECT_EQ(tabs.selected, 0) << x;
@@ -56,7 +56,7 @@ TEST_F(PannerTabsClicks, TabsSelectAndGapsDoNothing)
         int x;
         int expected;
     };
-    for (const auto c : { Case { 281, 1 }, Case { 491, 1 }, Case { 0, 0 }, Case { 210, 0 } })
+    for (const auto c : {Case{281, 1}, Case{491, 1}, Case{0, 0}, Case{210, 0}})
     {
         click(tabs, c.x);
         EXPECT_EQ(tabs.selected, c.expected) << c.x;
@@ -79,7 +79,7 @@ TEST_F(PannerTabsClicks, OpensOnTheStoredPanner)
         int stored;
         int shown;
     };
-    for (const auto c : { Case { 1, 1 }, Case { 0, 0 }, Case { -1, 0 }, Case { 7, 0 } })
+    for (const auto c : {Case{1, 1}, Case{0, 0}, Case{-1, 0}, Case{7, 0}})
     {
         SCOPED_TRACE(c.stored);
         processor.selectedPanner = c.stored;

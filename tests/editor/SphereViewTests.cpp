@@ -21,161 +21,162 @@ struct Sphere : testing::Test
     {
         ui::installEditorSkin();
         view.selectedPanner = [this] { return selected; };
-        view.setSize (800, 356);
+        view.setSize(800, 356);
         render(); // the geometry comes from the last paint
     }
 
-    juce::Image render() { return uitest::renderComponent (view); }
+    juce::Image render() { return uitest::renderComponent(view); }
 
-    void set (const juce::String& id, float value)
+    void set(const juce::String& id, float value)
     {
-        auto* p = proc.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        auto* p = proc.apvts.getParameter(id);
+        p->setValueNotifyingHost(p->convertTo0to1(value));
     }
-    float raw (const juce::String& id) { return proc.apvts.getRawParameterValue (id)->load(); }
+    float raw(const juce::String& id) { return proc.apvts.getRawParameterValue(id)->load(); }
 
-    void press (juce::Point<float> at)
+    void press(juce::Point<float> at)
     {
-        view.mouseDown (uitest::mouseAt (view, at.x, at.y));
-        view.mouseUp (uitest::mouseAt (view, at.x, at.y));
+        view.mouseDown(uitest::mouseAt(view, at.x, at.y));
+        view.mouseUp(uitest::mouseAt(view, at.x, at.y));
     }
 
     GyrelProcessor proc;
-    SphereView view { proc };
+    SphereView view{proc};
     int selected = 0;
 };
 } // namespace
 
-TEST_F (Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
+TEST_F(Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
 {
     const auto c = view.centre;
     const float R = view.radius;
-    ASSERT_GT (R, 100.0f);
+    ASSERT_GT(R, 100.0f);
 
     struct Case
     {
         float dx, dy; // in units of R across and R x sin(tilt) up
         float center, frontBack;
     };
-    const Case cases[] {
-        { 0.0f, 0.0f, 0.0f, 0.0f },      { 1.0f, 0.0f, 100.0f, 0.0f },  { 1.5f, 0.0f, 100.0f, 0.0f },
-        { -1.6f, 0.0f, -100.0f, 0.0f },  { 0.0f, 1.0f, 0.0f, 100.0f },  { -0.5f, 0.5f, -50.0f, 50.0f },
-        { 0.25f, -1.3f, 25.0f, -100.0f },
+    const Case cases[]{
+        {0.0f, 0.0f, 0.0f, 0.0f},       {1.0f, 0.0f, 100.0f, 0.0f}, {1.5f, 0.0f, 100.0f, 0.0f},
+        {-1.6f, 0.0f, -100.0f, 0.0f},   {0.0f, 1.0f, 0.0f, 100.0f}, {-0.5f, 0.5f, -50.0f, 50.0f},
+        {0.25f, -1.3f, 25.0f, -100.0f},
     };
-    uitest::ParameterSpy centre (*proc.apvts.getParameter ("p1_center"));
-    uitest::ParameterSpy frontBack (*proc.apvts.getParameter ("p1_front_back"));
+    uitest::ParameterSpy centre(*proc.apvts.getParameter("p1_center"));
+    uitest::ParameterSpy frontBack(*proc.apvts.getParameter("p1_front_back"));
     int presses = 0;
     for (const auto& k : cases)
     {
-        SCOPED_TRACE (juce::String (k.dx) + ", " + juce::String (k.dy));
-        set ("p1_center", 37.0f);
-        set ("p1_front_back", -37.0f);
-        press ({ c.x + k.dx * R, c.y - k.dy * kSinTilt * R });
+        SCOPED_TRACE(juce::String(k.dx) + ", " + juce::String(k.dy));
+        set("p1_center", 37.0f);
+        set("p1_front_back", -37.0f);
+        press({c.x + k.dx * R, c.y - k.dy * kSinTilt * R});
         ++presses;
-        EXPECT_NEAR (raw ("p1_center"), k.center, 0.051f);
-        EXPECT_NEAR (raw ("p1_front_back"), k.frontBack, 0.051f);
-        EXPECT_EQ (centre.begins, presses);
-        EXPECT_EQ (centre.ends, presses);
-        EXPECT_EQ (frontBack.begins, presses);
-        EXPECT_EQ (frontBack.ends, presses);
+        EXPECT_NEAR(raw("p1_center"), k.center, 0.051f);
+        EXPECT_NEAR(raw("p1_front_back"), k.frontBack, 0.051f);
+        EXPECT_EQ(centre.begins, presses);
+        EXPECT_EQ(centre.ends, presses);
+        EXPECT_EQ(frontBack.begins, presses);
+        EXPECT_EQ(frontBack.ends, presses);
     }
-    EXPECT_FALSE (view.dragging);
-    EXPECT_EQ (raw ("p2_center"), 0.0f);
+    EXPECT_FALSE(view.dragging);
+    EXPECT_EQ(raw("p2_center"), 0.0f);
 }
 
-TEST_F (Sphere, ADragIsOneGestureOnThePannerItStartedOn)
+TEST_F(Sphere, ADragIsOneGestureOnThePannerItStartedOn)
 {
     selected = 1;
     const auto c = view.centre;
     const float R = view.radius;
-    uitest::ParameterSpy spy (*proc.apvts.getParameter ("p2_center"));
+    uitest::ParameterSpy spy(*proc.apvts.getParameter("p2_center"));
 
-    view.mouseDown (uitest::mouseAt (view, c.x, c.y));
-    view.mouseDrag (uitest::mouseAt (view, c.x + 0.4f * R, c.y));
-    EXPECT_NEAR (raw ("p2_center"), 40.0f, 0.051f);
-    view.mouseDrag (uitest::mouseAt (view, c.x + 3.0f * R, c.y + 3.0f * R)); // far outside the view
-    EXPECT_EQ (raw ("p2_center"), 100.0f);
-    EXPECT_EQ (raw ("p2_front_back"), -100.0f);
+    view.mouseDown(uitest::mouseAt(view, c.x, c.y));
+    view.mouseDrag(uitest::mouseAt(view, c.x + 0.4f * R, c.y));
+    EXPECT_NEAR(raw("p2_center"), 40.0f, 0.051f);
+    view.mouseDrag(uitest::mouseAt(view, c.x + 3.0f * R, c.y + 3.0f * R)); // far outside the view
+    EXPECT_EQ(raw("p2_center"), 100.0f);
+    EXPECT_EQ(raw("p2_front_back"), -100.0f);
     selected = 0; // a change of tab mid-drag keeps the drag on the panner it started on
-    view.mouseDrag (uitest::mouseAt (view, c.x - 0.2f * R, c.y));
-    EXPECT_NEAR (raw ("p2_center"), -20.0f, 0.051f);
-    view.mouseUp (uitest::mouseAt (view, c.x + 3.0f * R, c.y));
+    view.mouseDrag(uitest::mouseAt(view, c.x - 0.2f * R, c.y));
+    EXPECT_NEAR(raw("p2_center"), -20.0f, 0.051f);
+    view.mouseUp(uitest::mouseAt(view, c.x + 3.0f * R, c.y));
 
-    EXPECT_EQ (spy.begins, 1);
-    EXPECT_EQ (spy.ends, 1);
-    EXPECT_EQ (raw ("p1_center"), 0.0f);
+    EXPECT_EQ(spy.begins, 1);
+    EXPECT_EQ(spy.ends, 1);
+    EXPECT_EQ(raw("p1_center"), 0.0f);
 
     // A view closed mid-drag still ends its gesture.
     {
-        SphereView other (proc);
+        SphereView other(proc);
         other.selectedPanner = [] { return 1; };
-        other.setSize (800, 356);
-        uitest::renderComponent (other);
-        other.mouseDown (uitest::mouseAt (other, c.x, c.y));
-        EXPECT_EQ (spy.begins, 2);
+        other.setSize(800, 356);
+        uitest::renderComponent(other);
+        other.mouseDown(uitest::mouseAt(other, c.x, c.y));
+        EXPECT_EQ(spy.begins, 2);
     }
-    EXPECT_EQ (spy.ends, 2);
+    EXPECT_EQ(spy.ends, 2);
 }
 
-TEST_F (Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
+TEST_F(Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
 {
     // The sphere area is the left 66 % of the view inside a 10 px margin: x 10 .. 524.8, y 10 .. 346.
-    const juce::Point<float> outside[] { { 700.0f, 150.0f }, { 525.0f, 150.0f }, { 9.5f, 150.0f },
-                                         { 200.0f, 5.0f },   { 200.0f, 346.0f } };
-    uitest::ParameterSpy spy (*proc.apvts.getParameter ("p1_center"));
+    const juce::Point<float> outside[]{
+        {700.0f, 150.0f}, {525.0f, 150.0f}, {9.5f, 150.0f}, {200.0f, 5.0f}, {200.0f, 346.0f}};
+    uitest::ParameterSpy spy(*proc.apvts.getParameter("p1_center"));
     for (const auto& q : outside)
     {
-        SCOPED_TRACE (q.toString());
-        view.mouseDown (uitest::mouseAt (view, q.x, q.y));
-        EXPECT_FALSE (view.dragging);
-        view.mouseDrag (uitest::mouseAt (view, view.centre.x + 50.0f, view.centre.y));
-        view.mouseUp (uitest::mouseAt (view, q.x, q.y));
+        SCOPED_TRACE(q.toString());
+        view.mouseDown(uitest::mouseAt(view, q.x, q.y));
+        EXPECT_FALSE(view.dragging);
+        view.mouseDrag(uitest::mouseAt(view, view.centre.x + 50.0f, view.centre.y));
+        view.mouseUp(uitest::mouseAt(view, q.x, q.y));
     }
-    EXPECT_EQ (spy.begins + spy.ends + spy.changes, 0);
+    EXPECT_EQ(spy.begins + spy.ends + spy.changes, 0);
 
     // Just inside the corner counts.
-    press ({ 10.0f, 10.0f });
-    EXPECT_EQ (spy.begins, 1);
-    EXPECT_EQ (raw ("p1_center"), -100.0f);
+    press({10.0f, 10.0f});
+    EXPECT_EQ(spy.begins, 1);
+    EXPECT_EQ(raw("p1_center"), -100.0f);
 }
 
-TEST_F (Sphere, ALinkedPanner2CannotBePlaced)
+TEST_F(Sphere, ALinkedPanner2CannotBePlaced)
 {
     selected = 1;
-    const auto target = view.centre + juce::Point<float> (0.5f * view.radius, 0.0f);
-    uitest::ParameterSpy spy (*proc.apvts.getParameter ("p2_center"));
+    const auto target = view.centre + juce::Point<float>(0.5f * view.radius, 0.0f);
+    uitest::ParameterSpy spy(*proc.apvts.getParameter("p2_center"));
 
-    set ("link", 1.0f);
-    press (target);
-    EXPECT_EQ (raw ("p2_center"), 0.0f);
-    EXPECT_EQ (raw ("p1_center"), 0.0f);
-    EXPECT_EQ (spy.begins + spy.ends + spy.changes, 0);
+    set("link", 1.0f);
+    press(target);
+    EXPECT_EQ(raw("p2_center"), 0.0f);
+    EXPECT_EQ(raw("p1_center"), 0.0f);
+    EXPECT_EQ(spy.begins + spy.ends + spy.changes, 0);
 
-    set ("link", 0.0f);
-    press (target);
-    EXPECT_NEAR (raw ("p2_center"), 50.0f, 0.051f);
+    set("link", 0.0f);
+    press(target);
+    EXPECT_NEAR(raw("p2_center"), 50.0f, 0.051f);
 }
 
-TEST_F (Sphere, TrailsKeepTheNewest48Points)
+TEST_F(Sphere, TrailsKeepTheNewest48Points)
 {
     for (int k = 0; k < 100; ++k)
     {
-        view.tick (0, 0.01f * (float) k, -0.5f, 0);
-        ASSERT_LE (view.trails[0].size(), 48u);
+        view.tick(0, 0.01f * (float) k, -0.5f, 0);
+        ASSERT_LE(view.trails[0].size(), 48u);
     }
-    ASSERT_EQ (view.trails[0].size(), 48u);
-    EXPECT_FLOAT_EQ (view.trails[0].front().x, 0.52f);
-    EXPECT_FLOAT_EQ (view.trails[0].back().x, 0.99f);
-    EXPECT_TRUE (view.trails[1].empty());
+    ASSERT_EQ(view.trails[0].size(), 48u);
+    EXPECT_FLOAT_EQ(view.trails[0].front().x, 0.52f);
+    EXPECT_FLOAT_EQ(view.trails[0].back().x, 0.99f);
+    EXPECT_TRUE(view.trails[1].empty());
 
-    view.tick (2, 0.0f, 0.0f, 0); // no such panner
-    EXPECT_TRUE (view.trails[1].empty());
+    view.tick(2, 0.0f, 0.0f, 0); // no such panner
+    EXPECT_TRUE(view.trails[1].empty());
 }
 
-TEST_F (Sphere, AHitFlashIsDrawnOn18FurtherTicksAndNotThe19th)
+TEST_F(Sphere, AHitFlashIsDrawnOn18FurtherTicksAndNotThe19th)
 {
     // Differences between a paint with the flash and one without show whether the ring is drawn.
-    auto ringDrawn = [this] {
+    auto ringDrawn = [this]
+    {
         const auto with = render();
         const float kept = view.flash[0];
         view.flash[0] = 0.0f;
@@ -183,28 +184,28 @@ TEST_F (Sphere, AHitFlashIsDrawnOn18FurtherTicksAndNotThe19th)
         view.flash[0] = kept;
         for (int y = 0; y < with.getHeight(); ++y)
             for (int x = 0; x < with.getWidth(); ++x)
-                if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                if (with.getPixelAt(x, y) != without.getPixelAt(x, y))
                     return true;
         return false;
     };
 
-    view.tick (0, 0.3f, 0.2f, 5); // first look at the count: no flash
-    EXPECT_FALSE (ringDrawn());
-    view.tick (0, 0.3f, 0.2f, 6);
-    EXPECT_FLOAT_EQ (view.flash[0], 0.86f);
-    EXPECT_TRUE (ringDrawn());
+    view.tick(0, 0.3f, 0.2f, 5); // first look at the count: no flash
+    EXPECT_FALSE(ringDrawn());
+    view.tick(0, 0.3f, 0.2f, 6);
+    EXPECT_FLOAT_EQ(view.flash[0], 0.86f);
+    EXPECT_TRUE(ringDrawn());
     for (int k = 1; k <= 18; ++k)
     {
-        view.tick (0, 0.3f, 0.2f, 6);
-        EXPECT_TRUE (ringDrawn()) << "further tick " << k;
+        view.tick(0, 0.3f, 0.2f, 6);
+        EXPECT_TRUE(ringDrawn()) << "further tick " << k;
     }
-    view.tick (0, 0.3f, 0.2f, 6);
-    EXPECT_FALSE (ringDrawn()) << "further tick 19";
+    view.tick(0, 0.3f, 0.2f, 6);
+    EXPECT_FALSE(ringDrawn()) << "further tick 19";
 
     // Panner 1 off: no marker, so no ring either.
-    view.tick (0, 0.3f, 0.2f, 7);
-    set ("level_p1", -60.0f);
-    EXPECT_FALSE (ringDrawn());
+    view.tick(0, 0.3f, 0.2f, 7);
+    set("level_p1", -60.0f);
+    EXPECT_FALSE(ringDrawn());
 }
 
 // The editor repaints only when a tick says the picture may change. Whenever it says not, a paint
@@ -216,11 +217,11 @@ struct SphereRepaint : Sphere
     {
         bool changed = false;
         for (int i = 0; i < 2; ++i)
-            changed |= view.tick (i, proc.posX[i].load(), proc.posY[i].load(), proc.hits[i].load());
+            changed |= view.tick(i, proc.posX[i].load(), proc.posY[i].load(), proc.hits[i].load());
         const auto now = render();
-        if (! changed)
+        if (!changed)
         {
-            EXPECT_TRUE (samePixels (now, last)) << "the tick declined a repaint that would have drawn differently";
+            EXPECT_TRUE(samePixels(now, last)) << "the tick declined a repaint that would have drawn differently";
         }
         last = now;
         return changed;
@@ -235,13 +236,14 @@ struct SphereRepaint : Sphere
         return asked;
     }
 
-    static bool samePixels (const juce::Image& a, const juce::Image& b)
+    static bool samePixels(const juce::Image& a, const juce::Image& b)
     {
         if (a.getBounds() != b.getBounds())
             return false;
-        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly),
+            db(b, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < a.getHeight(); ++y)
-            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+            if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
                 return false;
         return true;
     }
@@ -249,14 +251,14 @@ struct SphereRepaint : Sphere
     juce::Image last = render();
 };
 
-TEST_F (SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
+TEST_F(SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
 {
-    set ("level_p2", -6.0f);
-    set ("p1_mode", 1.0f);
+    set("level_p2", -6.0f);
+    set("p1_mode", 1.0f);
     // The trails fill with one resting point; from then on nothing asks for a paint.
-    EXPECT_EQ (settle(), (int) SphereView::kTrailLength);
+    EXPECT_EQ(settle(), (int) SphereView::kTrailLength);
     for (int k = 0; k < 5; ++k)
-        EXPECT_FALSE (step());
+        EXPECT_FALSE(step());
 
     struct Case
     {
@@ -264,79 +266,82 @@ TEST_F (SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
         std::function<void()> change;
         bool repaints;
     };
-    const std::vector<Case> cases {
-        { "panner 1 moves", [this] { proc.posX[0] = 0.4f; }, true },
-        { "panner 2 moves", [this] { proc.posY[1] = -0.3f; }, true },
-        { "panner 1's width", [this] { set ("p1_width", 30.0f); }, true },
-        { "panner 2's path", [this] { set ("p2_path", 2.0f); }, true },
-        { "selected panner", [this] { selected = 1; }, true },
-        { "link", [this] { set ("link", 1.0f); }, true },
-        { "panner 1's distance", [this] { set ("p1_distance", 80.0f); }, true },
-        { "host tempo", [this] { proc.hostBpm = 97.0f; }, true },
-        { "dynamics placed", [this] { set ("dyn_place", 3.0f); }, true },
-        { "gain reduction", [this] { proc.dynReductionDb = 2.5f; }, true },
-        { "direct signal on", [this] { set ("level_direct", -12.0f); }, true },
-        { "panner 2 switched off", [this] { set ("level_p2", -60.0f); }, true },
-        { "a panner that is off moves", [this] { proc.posX[1] = 0.9f; }, false },
-        { "the mix, which the view does not show", [this] { set ("mix", 50.0f); }, false },
+    const std::vector<Case> cases{
+        {"panner 1 moves", [this] { proc.posX[0] = 0.4f; }, true},
+        {"panner 2 moves", [this] { proc.posY[1] = -0.3f; }, true},
+        {"panner 1's width", [this] { set("p1_width", 30.0f); }, true},
+        {"panner 2's path", [this] { set("p2_path", 2.0f); }, true},
+        {"selected panner", [this] { selected = 1; }, true},
+        {"link", [this] { set("link", 1.0f); }, true},
+        {"panner 1's distance", [this] { set("p1_distance", 80.0f); }, true},
+        {"host tempo", [this] { proc.hostBpm = 97.0f; }, true},
+        {"dynamics placed", [this] { set("dyn_place", 3.0f); }, true},
+        {"gain reduction", [this] { proc.dynReductionDb = 2.5f; }, true},
+        {"direct signal on", [this] { set("level_direct", -12.0f); }, true},
+        {"panner 2 switched off", [this] { set("level_p2", -60.0f); }, true},
+        {"a panner that is off moves", [this] { proc.posX[1] = 0.9f; }, false},
+        {"the mix, which the view does not show", [this] { set("mix", 50.0f); }, false},
     };
     for (const auto& k : cases)
     {
-        SCOPED_TRACE (k.what);
+        SCOPED_TRACE(k.what);
         k.change();
-        EXPECT_EQ (step(), k.repaints);
+        EXPECT_EQ(step(), k.repaints);
         settle();
-        EXPECT_FALSE (step());
+        EXPECT_FALSE(step());
     }
 }
 
-TEST_F (SphereRepaint, AHitRepaintsUntilItsFlashHasGone)
+TEST_F(SphereRepaint, AHitRepaintsUntilItsFlashHasGone)
 {
-    set ("p1_mode", 3.0f);
+    set("p1_mode", 3.0f);
     proc.hits[0] = 3;
     settle();
 
     // The tick that sees the hit and 18 more draw the ring, a 19th clears it; then all is still.
     proc.hits[0] = 4;
-    EXPECT_EQ (settle(), 20);
-    EXPECT_LE (view.flash[0], 0.05f);
-    EXPECT_GT (view.flash[0], 0.0f);
+    EXPECT_EQ(settle(), 20);
+    EXPECT_LE(view.flash[0], 0.05f);
+    EXPECT_GT(view.flash[0], 0.0f);
 
     // A hit on a panner that is off draws nothing.
-    set ("level_p2", -60.0f);
+    set("level_p2", -60.0f);
     proc.hits[1] = 9;
     settle();
     proc.hits[1] = 10;
-    EXPECT_FALSE (step());
-    EXPECT_FLOAT_EQ (view.flash[1], 0.86f);
+    EXPECT_FALSE(step());
+    EXPECT_FLOAT_EQ(view.flash[1], 0.86f);
 }
 
-TEST_F (Sphere, EveryPixelIsCoveredSoTheViewCanBeOpaque)
+TEST_F(Sphere, EveryPixelIsCoveredSoTheViewCanBeOpaque)
 {
     // An opaque view is drawn over whatever was on screen: nothing of it may show through, at
     // any pixel density, also where the cached layer ends between pixels.
-    EXPECT_TRUE (view.isOpaque());
-    for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    EXPECT_TRUE(view.isOpaque());
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
     {
-        SCOPED_TRACE (scale);
-        view.setSize (803, 357);
+        SCOPED_TRACE(scale);
+        view.setSize(803, 357);
         const int w = (int) (803.0f * scale), h = (int) (357.0f * scale); // whole pixels inside the view
-        auto over = [&] (juce::Colour background) {
-            return uitest::render (w, h, background, [&] (juce::Graphics& g) {
-                g.addTransform (juce::AffineTransform::scale (scale));
-                view.paintEntireComponent (g, false);
-            });
+        auto over = [&](juce::Colour background)
+        {
+            return uitest::render(w, h, background,
+                                  [&](juce::Graphics& g)
+                                  {
+                                      g.addTransform(juce::AffineTransform::scale(scale));
+                                      view.paintEntireComponent(g, false);
+                                  });
         };
-        const auto onRed = over (juce::Colours::red), onBlue = over (juce::Colours::blue);
+        const auto onRed = over(juce::Colours::red), onBlue = over(juce::Colours::blue);
         int showing = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                showing += onRed.getPixelAt (x, y) != onBlue.getPixelAt (x, y);
-        EXPECT_EQ (showing, 0);
+                showing += onRed.getPixelAt(x, y) != onBlue.getPixelAt(x, y);
+        EXPECT_EQ(showing, 0);
     }
 }
 
-TEST_F (Sphere, TheTextPanelSaysWhatEachPannerDoes)
+TEST_F(Sphere, TheTextPanelSaysWhatEachPannerDoes)
 {
     struct Case
     {
@@ -346,121 +351,124 @@ TEST_F (Sphere, TheTextPanelSaysWhatEachPannerDoes)
         const char* first;
         const char* second;
     };
-    const std::vector<Case> cases {
-        { "free, slow", { { "p1_mode", 1 }, { "p1_rate", 0.25f } }, 0, "SWING, FREE", "0.25 Hz" },
-        { "free, fast", { { "p1_mode", 1 }, { "p1_rate", 2.0f }, { "p1_path", 2 } }, 0, "FIGURE 8, FREE", "2.0 Hz" },
-        { "sync", { { "p1_mode", 0 }, { "p1_div", 5 }, { "p1_path", 1 } }, 0, "GYREL, SYNC", "1/4 per cycle" },
-        { "sync, triplet", { { "p1_div", 1 }, { "p1_path", 3 } }, 0, "DRIFT, SYNC", "1/8T per cycle" },
-        { "input", { { "p1_mode", 2 } }, 0, "SWING, INPUT", "louder = towards B" },
-        { "manual", { { "p1_mode", 3 } }, 0, "MANUAL, standing still", "" },
-        { "panner 1 off", { { "level_p1", -60.0f } }, 0, "Off (turn up in the mixer)", "" },
-        { "panner 2 off by default", {}, 1, "Off (turn up in the mixer)", "" },
-        { "panner 2 on", { { "level_p2", -6.0f }, { "p2_mode", 0 }, { "p2_div", 11 } }, 1, "GYREL, SYNC", "8 bars per cycle" },
-        { "panner 2 linked shows Panner 1's motion",
-          { { "level_p2", -6.0f }, { "link", 1 }, { "p1_mode", 1 }, { "p2_mode", 3 } },
-          1,
-          "SWING, FREE",
-          "LINKED: mirrors Panner 1" },
-        { "linked but off", { { "link", 1 } }, 1, "Off (turn up in the mixer)", "" },
+    const std::vector<Case> cases{
+        {"free, slow", {{"p1_mode", 1}, {"p1_rate", 0.25f}}, 0, "SWING, FREE", "0.25 Hz"},
+        {"free, fast", {{"p1_mode", 1}, {"p1_rate", 2.0f}, {"p1_path", 2}}, 0, "FIGURE 8, FREE", "2.0 Hz"},
+        {"sync", {{"p1_mode", 0}, {"p1_div", 5}, {"p1_path", 1}}, 0, "GYREL, SYNC", "1/4 per cycle"},
+        {"sync, triplet", {{"p1_div", 1}, {"p1_path", 3}}, 0, "DRIFT, SYNC", "1/8T per cycle"},
+        {"input", {{"p1_mode", 2}}, 0, "SWING, INPUT", "louder = towards B"},
+        {"manual", {{"p1_mode", 3}}, 0, "MANUAL, standing still", ""},
+        {"panner 1 off", {{"level_p1", -60.0f}}, 0, "Off (turn up in the mixer)", ""},
+        {"panner 2 off by default", {}, 1, "Off (turn up in the mixer)", ""},
+        {"panner 2 on", {{"level_p2", -6.0f}, {"p2_mode", 0}, {"p2_div", 11}}, 1, "GYREL, SYNC", "8 bars per cycle"},
+        {"panner 2 linked shows Panner 1's motion",
+         {{"level_p2", -6.0f}, {"link", 1}, {"p1_mode", 1}, {"p2_mode", 3}},
+         1,
+         "SWING, FREE",
+         "LINKED: mirrors Panner 1"},
+        {"linked but off", {{"link", 1}}, 1, "Off (turn up in the mixer)", ""},
     };
     for (const auto& k : cases)
     {
-        SCOPED_TRACE (k.what);
+        SCOPED_TRACE(k.what);
         for (auto* param : proc.getParameters())
-            param->setValueNotifyingHost (param->getDefaultValue());
+            param->setValueNotifyingHost(param->getDefaultValue());
         for (const auto& [id, v] : k.settings)
-            set (id, v);
-        const auto lines = view.describe (k.panner);
-        EXPECT_EQ (lines.first, k.first);
-        EXPECT_EQ (lines.second, k.second);
+            set(id, v);
+        const auto lines = view.describe(k.panner);
+        EXPECT_EQ(lines.first, k.first);
+        EXPECT_EQ(lines.second, k.second);
     }
 }
 
-TEST_F (Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
+TEST_F(Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
 {
     // The unmoving layers are kept between paints; they must follow the size and the scale.
-    auto paintAt = [] (SphereView& v, float scale) {
-        return uitest::render (juce::roundToInt ((float) v.getWidth() * scale), juce::roundToInt ((float) v.getHeight() * scale),
-                               juce::Colours::black, [&] (juce::Graphics& g) {
-                                   g.addTransform (juce::AffineTransform::scale (scale));
-                                   v.paintEntireComponent (g, false);
-                               });
+    auto paintAt = [](SphereView& v, float scale)
+    {
+        return uitest::render(juce::roundToInt((float) v.getWidth() * scale),
+                              juce::roundToInt((float) v.getHeight() * scale), juce::Colours::black,
+                              [&](juce::Graphics& g)
+                              {
+                                  g.addTransform(juce::AffineTransform::scale(scale));
+                                  v.paintEntireComponent(g, false);
+                              });
     };
     struct Case
     {
         int w, h;
         float scale;
     };
-    for (const auto& k : { Case { 600, 300, 1.0f }, Case { 600, 300, 2.0f }, Case { 800, 356, 1.5f } })
+    for (const auto& k : {Case{600, 300, 1.0f}, Case{600, 300, 2.0f}, Case{800, 356, 1.5f}})
     {
-        SCOPED_TRACE (juce::String (k.w) + " x " + juce::String (k.h) + " @ " + juce::String (k.scale));
-        view.setSize (k.w, k.h);
-        const auto reused = paintAt (view, k.scale);
-        SphereView fresh (proc);
-        fresh.setSize (k.w, k.h);
-        const auto expected = paintAt (fresh, k.scale);
+        SCOPED_TRACE(juce::String(k.w) + " x " + juce::String(k.h) + " @ " + juce::String(k.scale));
+        view.setSize(k.w, k.h);
+        const auto reused = paintAt(view, k.scale);
+        SphereView fresh(proc);
+        fresh.setSize(k.w, k.h);
+        const auto expected = paintAt(fresh, k.scale);
         int differing = 0;
         for (int y = 0; y < expected.getHeight(); ++y)
             for (int x = 0; x < expected.getWidth(); ++x)
-                differing += reused.getPixelAt (x, y) != expected.getPixelAt (x, y);
-        EXPECT_EQ (differing, 0);
+                differing += reused.getPixelAt(x, y) != expected.getPixelAt(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 
-TEST_F (Sphere, PathPreviewsRunFromAToBAndMirrorWhenLinked)
+TEST_F(Sphere, PathPreviewsRunFromAToBAndMirrorWhenLinked)
 {
-    auto preview = [this] (int panner) { return view.pathPreview (panner, proc.currentParams (120.0)); };
-    auto near = [this] (juce::Point<float> drawn, juce::Point<float> plane) {
-        return drawn.getDistanceFrom (view.toScreen (plane)) < 0.01f;
-    };
+    auto preview = [this](int panner) { return view.pathPreview(panner, proc.currentParams(120.0)); };
+    auto near = [this](juce::Point<float> drawn, juce::Point<float> plane)
+    { return drawn.getDistanceFrom(view.toScreen(plane)) < 0.01f; };
 
     // SWING at full width: a quarter cycle before the offset is hard left, a quarter after hard right.
-    set ("p1_mode", 1.0f);
-    set ("p1_width", 100.0f);
-    set ("p1_trigger", 2.0f);
-    for (const bool reverse : { false, true })
+    set("p1_mode", 1.0f);
+    set("p1_width", 100.0f);
+    set("p1_trigger", 2.0f);
+    for (const bool reverse : {false, true})
     {
-        SCOPED_TRACE (reverse ? "reversed" : "forward");
-        set ("p1_reverse", reverse ? 1.0f : 0.0f);
-        const auto points = preview (0);
-        ASSERT_EQ (points.size(), 201u);
+        SCOPED_TRACE(reverse ? "reversed" : "forward");
+        set("p1_reverse", reverse ? 1.0f : 0.0f);
+        const auto points = preview(0);
+        ASSERT_EQ(points.size(), 201u);
         const float a = reverse ? 1.0f : -1.0f;
-        EXPECT_TRUE (near (points.front(), { a, 0.0f }));
-        EXPECT_TRUE (near (points.back(), { -a, 0.0f }));
+        EXPECT_TRUE(near(points.front(), {a, 0.0f}));
+        EXPECT_TRUE(near(points.back(), {-a, 0.0f}));
     }
 
     // Linked, Panner 2 runs Panner 1's path reflected through Panner 1's centre (0.3, -0.2):
     // at phase 0 SWING sits half its depth in front, (0.3, -0.35), and the mirror behind.
-    set ("p1_trigger", 0.0f);
-    set ("p1_reverse", 0.0f);
-    set ("p1_width", 40.0f);
-    set ("p1_depth", 30.0f);
-    set ("p1_center", 30.0f);
-    set ("p1_front_back", -20.0f);
-    set ("p2_path", 2.0f);
-    set ("link", 1.0f);
-    EXPECT_TRUE (near (preview (0).front(), { 0.3f, -0.35f }));
-    EXPECT_TRUE (near (preview (1).front(), { 0.3f, -0.05f }));
-    EXPECT_EQ (preview (1).size(), 201u);
+    set("p1_trigger", 0.0f);
+    set("p1_reverse", 0.0f);
+    set("p1_width", 40.0f);
+    set("p1_depth", 30.0f);
+    set("p1_center", 30.0f);
+    set("p1_front_back", -20.0f);
+    set("p2_path", 2.0f);
+    set("link", 1.0f);
+    EXPECT_TRUE(near(preview(0).front(), {0.3f, -0.35f}));
+    EXPECT_TRUE(near(preview(1).front(), {0.3f, -0.05f}));
+    EXPECT_EQ(preview(1).size(), 201u);
 
-    set ("p1_mode", 3.0f);
-    EXPECT_TRUE (preview (0).empty());
-    EXPECT_TRUE (preview (1).empty());
+    set("p1_mode", 3.0f);
+    EXPECT_TRUE(preview(0).empty());
+    EXPECT_TRUE(preview(1).empty());
 }
 
-TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
+TEST_F(Sphere, TheMarkerIsDrawnWhereTheSoundIs)
 {
     // Panner 1 swings left and right once a second; Panner 2 and the direct signal are off.
-    set ("p1_mode", 1.0f);
-    set ("p1_rate", 1.0f);
-    set ("p1_width", 100.0f);
+    set("p1_mode", 1.0f);
+    set("p1_rate", 1.0f);
+    set("p1_width", 100.0f);
     selected = 1; // Panner 1's path then draws in a paler tint than its marker
     constexpr int block = 480;
-    proc.prepareToPlay (48000.0, block);
+    proc.prepareToPlay(48000.0, block);
 
     // Centre of the marker's opaque core, found by its colour in the picture.
-    auto drawnMarker = [this] {
-        view.tick (0, proc.posX[0].load(), proc.posY[0].load(), proc.hits[0].load());
+    auto drawnMarker = [this]
+    {
+        view.tick(0, proc.posX[0].load(), proc.posY[0].load(), proc.hits[0].load());
         const auto img = render();
         const auto want = kP[0];
         double sx = 0.0, sy = 0.0;
@@ -468,20 +476,20 @@ TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
         for (int y = 0; y < img.getHeight(); ++y)
             for (int x = 0; x < 525; ++x) // the sphere, not the text panel
             {
-                const auto p = img.getPixelAt (x, y);
-                if (std::abs (p.getRed() - want.getRed()) < 20 && std::abs (p.getGreen() - want.getGreen()) < 20
-                    && std::abs (p.getBlue() - want.getBlue()) < 20)
+                const auto p = img.getPixelAt(x, y);
+                if (std::abs(p.getRed() - want.getRed()) < 20 && std::abs(p.getGreen() - want.getGreen()) < 20
+                    && std::abs(p.getBlue() - want.getBlue()) < 20)
                 {
                     sx += x + 0.5;
                     sy += y + 0.5;
                     ++n;
                 }
             }
-        EXPECT_GT (n, 100);
-        return juce::Point<float> ((float) (sx / juce::jmax (n, 1)), (float) (sy / juce::jmax (n, 1)));
+        EXPECT_GT(n, 100);
+        return juce::Point<float>((float) (sx / juce::jmax(n, 1)), (float) (sy / juce::jmax(n, 1)));
     };
 
-    juce::AudioBuffer<float> io (2, block);
+    juce::AudioBuffer<float> io(2, block);
     juce::MidiBuffer midi;
     struct Moment
     {
@@ -493,30 +501,30 @@ TEST_F (Sphere, TheMarkerIsDrawnWhereTheSoundIs)
     {
         for (int i = 0; i < block; ++i, ++t)
             for (int ch = 0; ch < 2; ++ch)
-                io.setSample (ch, i, 0.25f * std::sin (0.0575f * (float) t));
-        proc.processBlock (io, midi);
+                io.setSample(ch, i, 0.25f * std::sin(0.0575f * (float) t));
+        proc.processBlock(io, midi);
 
         // Take one moment well to the left, then one well to the right.
         const float x = proc.posX[0].load();
         if ((moments.empty() && x < -0.7f) || (moments.size() == 1 && x > 0.7f))
         {
-            const float left = io.getRMSLevel (0, block * 3 / 4, block / 4);
-            const float right = io.getRMSLevel (1, block * 3 / 4, block / 4);
+            const float left = io.getRMSLevel(0, block * 3 / 4, block / 4);
+            const float right = io.getRMSLevel(1, block * 3 / 4, block / 4);
             const auto marker = drawnMarker();
-            EXPECT_LT (marker.getDistanceFrom (view.toScreen ({ x, proc.posY[0].load() })), 2.0f);
-            moments.push_back ({ juce::Decibels::gainToDecibels (right / left), marker });
+            EXPECT_LT(marker.getDistanceFrom(view.toScreen({x, proc.posY[0].load()})), 2.0f);
+            moments.push_back({juce::Decibels::gainToDecibels(right / left), marker});
         }
     }
-    ASSERT_EQ (moments.size(), 2u);
+    ASSERT_EQ(moments.size(), 2u);
 
     for (const auto& m : moments)
     {
-        SCOPED_TRACE (m.balanceDb);
-        EXPECT_GT (std::abs (m.balanceDb), 3.0f);
+        SCOPED_TRACE(m.balanceDb);
+        EXPECT_GT(std::abs(m.balanceDb), 3.0f);
         // The louder channel's side of the sphere.
-        EXPECT_EQ (m.balanceDb > 0.0f, m.marker.x > view.centre.x);
+        EXPECT_EQ(m.balanceDb > 0.0f, m.marker.x > view.centre.x);
     }
     // From left to right, in sound and in picture.
-    EXPECT_GT (moments[1].balanceDb, moments[0].balanceDb);
-    EXPECT_GT (moments[1].marker.x, moments[0].marker.x + 0.5f * view.radius);
+    EXPECT_GT(moments[1].balanceDb, moments[0].balanceDb);
+    EXPECT_GT(moments[1].marker.x, moments[0].marker.x + 0.5f * view.radius);
 }

@@ -15,7 +15,7 @@ TEST(Allocation, BlocksAfterPrepareAllocateNothing)
     ob::Engine e;
     e.prepare(48000.0, 512);
     std::vector<float> a(512, 0.25f), b(512, -0.25f), l(512), r(512);
-    const ob::Params settings[] = { obtest::defaultParams(), obtest::heavyParams() };
+    const ob::Params settings[] = {obtest::defaultParams(), obtest::heavyParams()};
     int counted = 0;
     for (int block = 0; block < 20; ++block)
     {

@@ -66,10 +66,10 @@ TEST_F(DynamicsRun, CharacterBlendsTable)
     };
     // gainDb: the level of a steady full-scale input after the compressor, before saturation.
     const Case cases[] = {
-        { -1.0f, 0.0f, 15.75f, -7.875f },          // 8:1, half of over applied
-        { 0.0f, 0.0f, 14.0f, -10.5f },             // 4.5:1, three quarters of over
-        { 1.0f, 0.0f, 0.0f, 0.0f },                // no compression at all
-        { -1.0f, 12.0f, 30.0f * 0.875f, -13.125f }, // drive raises the level into the knee
+        {-1.0f, 0.0f, 15.75f, -7.875f},           // 8:1, half of over applied
+        {0.0f, 0.0f, 14.0f, -10.5f},              // 4.5:1, three quarters of over
+        {1.0f, 0.0f, 0.0f, 0.0f},                 // no compression at all
+        {-1.0f, 12.0f, 30.0f * 0.875f, -13.125f}, // drive raises the level into the knee
     };
     for (const auto& c : cases)
     {
@@ -113,7 +113,7 @@ TEST_F(DynamicsRun, FiltersLeaveThePathAndResumeFromTheirState)
         ASSERT_EQ(l[i], block[i]);
 
     // In the path: a 200 Hz high-pass removes most of it, a 1 kHz low-pass keeps it.
-    for (auto [hp, lp, keepsMost] : { std::tuple{ 200.0f, 19900.0f, false }, std::tuple{ 21.0f, 1000.0f, true } })
+    for (auto [hp, lp, keepsMost] : {std::tuple{200.0f, 19900.0f, false}, std::tuple{21.0f, 1000.0f, true}})
     {
         SetUp();
         run(dynParams(0.0f, -1.0f, hp, lp), block, block);
@@ -154,7 +154,7 @@ TEST_F(DynamicsRun, EmptyBlockReturnsZeroButTakesNewFrequencies)
 
 TEST_F(DynamicsRun, ExtremeSettingsStayFinite)
 {
-    for (float character : { -1.0f, -0.3f, 0.0f, 1.0f })
+    for (float character : {-1.0f, -0.3f, 0.0f, 1.0f})
     {
         SetUp();
         std::vector<float> loud(8000);

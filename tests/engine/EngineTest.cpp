@@ -10,14 +10,14 @@ namespace
 
 std::vector<std::vector<float>*> scratch(ob::Engine& e)
 {
-    return { &e.mono, &e.xs1, &e.ys1, &e.xs2, &e.ys2, &e.pan1L, &e.pan1R,
-             &e.pan2L, &e.pan2R, &e.directL, &e.directR, &e.inL, &e.inR };
+    return {&e.mono,  &e.xs1,   &e.ys1,     &e.xs2,     &e.ys2, &e.pan1L, &e.pan1R,
+            &e.pan2L, &e.pan2R, &e.directL, &e.directR, &e.inL, &e.inR};
 }
 
 TEST(Engine, ResizeKeepsAtLeastOneZeroedSample)
 {
     ob::Engine e;
-    for (int n : { 0, 1, -5, 64, 16 })
+    for (int n : {0, 1, -5, 64, 16})
     {
         for (auto* b : scratch(e))
             b->assign(b->size(), 3.0f); // dirty them
@@ -133,7 +133,7 @@ TEST(Engine, ExtremeButLegalSettingsStayFinite)
         P.character = block % 2 ? 1.0f : -1.0f;
         P.dyn_hp = 1000.0f;
         P.dyn_lp = 1000.0f;
-        P.input = 3.98f; // +12 dB
+        P.input = 3.98f;                                   // +12 dB
         P.level_p1 = P.level_p2 = P.level_direct = 1.995f; // +6 dB
         obtest::runBlock(e, P, a.data(), block % 2 ? b.data() : nullptr, n, l.data(), r.data());
         for (int i = 0; i < n; ++i)

@@ -108,10 +108,10 @@ TEST_F(MotionRun, ZeroWidthAndDepthStayOnThePathCentreAndCentreClipsTheSwing)
 TEST_F(MotionRun, TriggerOffNeverCounts)
 {
     auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::off);
-    run(p, clicks(2.0, { 0.1, 0.5, 0.9, 1.3 }, 1.0f));
+    run(p, clicks(2.0, {0.1, 0.5, 0.9, 1.3}, 1.0f));
     EXPECT_EQ(m.hitCount, 0);
     p.trigger = ob::Trigger::depth;
-    run(p, clicks(2.0, { 0.1, 0.5, 0.9, 1.3 }, 1.0f));
+    run(p, clicks(2.0, {0.1, 0.5, 0.9, 1.3}, 1.0f));
     EXPECT_EQ(m.hitCount, 4);
 }
 
@@ -119,10 +119,10 @@ TEST_F(MotionRun, HitNeedsLevelAboveThresholdAndAJumpOverTheSlowEnvelope)
 {
     auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::restart);
     // Sharp but below -62 dB: no hit even at full sensitivity.
-    run(p, clicks(0.5, { 0.1, 0.3 }, 0.0004f));
+    run(p, clicks(0.5, {0.1, 0.3}, 0.0004f));
     EXPECT_EQ(m.hitCount, 0);
     // The same click louder triggers.
-    run(p, clicks(0.5, { 0.1, 0.3 }, 0.05f));
+    run(p, clicks(0.5, {0.1, 0.3}, 0.05f));
     EXPECT_EQ(m.hitCount, 2);
 
     // A loud tone faded in over a second never jumps above k x its slow envelope.
@@ -134,9 +134,9 @@ TEST_F(MotionRun, HitNeedsLevelAboveThresholdAndAJumpOverTheSlowEnvelope)
     run(p, tone);
     EXPECT_EQ(m.hitCount, 0);
     // At no sensitivity the threshold is -22 dB: a -30 dB click is ignored, a -10 dB click is not.
-    run(p, clicks(1.0, { 0.5 }, 0.03f));
+    run(p, clicks(1.0, {0.5}, 0.03f));
     EXPECT_EQ(m.hitCount, 0);
-    run(p, clicks(1.0, { 0.5 }, 0.3f));
+    run(p, clicks(1.0, {0.5}, 0.3f));
     EXPECT_EQ(m.hitCount, 1);
 }
 
@@ -144,12 +144,12 @@ TEST_F(MotionRun, HoldOffOfSeventyMsStartsAtTheFirstHit)
 {
     auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::depth);
     p.sens = 0.5f;
-    run(p, clicks(1.0, { 0.1, 0.15 }));
+    run(p, clicks(1.0, {0.1, 0.15}));
     EXPECT_EQ(m.hitCount, 1);
     // 0.3 s is 50 ms after the ignored 0.25 click but 100 ms after the counted one.
-    run(p, clicks(1.0, { 0.2, 0.25, 0.3 }));
+    run(p, clicks(1.0, {0.2, 0.25, 0.3}));
     EXPECT_EQ(m.hitCount, 3);
-    run(p, clicks(1.0, { 0.1, 0.18 }));
+    run(p, clicks(1.0, {0.1, 0.18}));
     EXPECT_EQ(m.hitCount, 5);
 }
 
@@ -161,7 +161,7 @@ TEST_F(MotionRun, ABTravelsEndToEndInHalfACycleAndBack)
     EXPECT_NEAR(xs.back(), -1.0f, 1e-5f); // end A is hard left
 
     // The hit is the first sample of the burst; the glide then takes exactly 12000 samples.
-    auto in = clicks(0.6, { 0.0 });
+    auto in = clicks(0.6, {0.0});
     run(p, in);
     EXPECT_EQ(m.hitCount, 1);
     EXPECT_EQ(m.abTarget, 0.5);
@@ -171,7 +171,7 @@ TEST_F(MotionRun, ABTravelsEndToEndInHalfACycleAndBack)
     EXPECT_LT(xs[11000], 0.99f);
     EXPECT_NEAR(xs[12000 + 4800], 1.0f, 1e-5f);
 
-    run(p, clicks(0.6, { 0.0 }));
+    run(p, clicks(0.6, {0.0}));
     EXPECT_EQ(m.abTarget, 0.0);
     EXPECT_NEAR(xs.back(), -1.0f, 1e-5f);
 }
@@ -181,7 +181,7 @@ TEST_F(MotionRun, RestartLandsOnWholeCyclesAfterAnyHistory)
     auto p = params(ob::Mode::free, ob::Path::swing, ob::Shape::smooth, ob::Trigger::speed);
     p.rate = 0.7;
     const double dphase = 0.7 / kRate;
-    const float lead[] = { 0.0f, 0.0f, 0.0f };
+    const float lead[] = {0.0f, 0.0f, 0.0f};
     float x[4], y[4];
     for (int round = 0; round < 4; ++round)
     {
@@ -189,7 +189,7 @@ TEST_F(MotionRun, RestartLandsOnWholeCyclesAfterAnyHistory)
         p.trigger = round % 2 ? ob::Trigger::restart : ob::Trigger::speed;
         runSilence(p, 9000 + 1234 * round);
         m.process(p, lead, 3, x, y);
-        const float burst[] = { 0.5f };
+        const float burst[] = {0.5f};
         const int before = m.hitCount;
         m.process(p, burst, 1, x, y); // the block ends on the hit sample
         ASSERT_EQ(m.hitCount, before + 1);
@@ -207,7 +207,7 @@ TEST_F(MotionRun, SpeedRunsUpToFourTimesAsFast)
     p.rate = 1.0;
     const double dphase = 1.0 / kRate;
     float x[1], y[1];
-    const float zero[] = { 0.0f }, click[] = { 0.5f };
+    const float zero[] = {0.0f}, click[] = {0.5f};
     runSilence(p, 1000);
     double pos = m.phase + m.extraPhase;
     m.process(p, zero, 1, x, y);
@@ -228,7 +228,7 @@ TEST_F(MotionRun, DepthShrinksToTwelvePercentBetweenHits)
     runSilence(p, 48000);
     for (size_t i = 4800; i < xs.size(); i += 101)
         ASSERT_NEAR(std::hypot(xs[i], ys[i]), 0.12f, 0.01f);
-    run(p, clicks(0.1, { 0.0 }));
+    run(p, clicks(0.1, {0.0}));
     EXPECT_GT(std::hypot(xs.back(), ys.back()), 0.85f);
 }
 
@@ -238,7 +238,7 @@ TEST_F(MotionRun, InputModeMapsLevelToTheTwoEnds)
     struct
     {
         float amp, x;
-    } cases[] = { { 0.0005f, -1.0f }, { 0.0f, -1.0f }, { 0.1f, 1.0f } }; // -66 dB, silence, -20 dB
+    } cases[] = {{0.0005f, -1.0f}, {0.0f, -1.0f}, {0.1f, 1.0f}}; // -66 dB, silence, -20 dB
     for (const auto& c : cases)
     {
         std::vector<float> dc(48000, c.amp);
@@ -261,7 +261,7 @@ TEST_F(MotionRun, DriftFirstTargetsAndNewSegmentsBothWays)
     EXPECT_NEAR(m.driftTo.y, -0.112073f, 1e-5f);
     EXPECT_NEAR(second.driftTo.x, 0.930813f, 1e-5f);
     EXPECT_NEAR(second.driftTo.y, -0.017828f, 1e-5f);
-    for (const auto* g : { &m, &second })
+    for (const auto* g : {&m, &second})
     {
         const float r = std::hypot(g->driftTo.x, g->driftTo.y);
         EXPECT_GE(r, 0.35f);
@@ -308,7 +308,7 @@ TEST_F(MotionRun, TriggerHighPassFollowsItsParameterEvenWithAnEmptyBlock)
     EXPECT_EQ(m.trigHp.a2, ref.a2);
     EXPECT_EQ(m.trigHpHz, 500.0f);
     // Limits: below 10 Hz and above 0.49 x rate.
-    for (auto [hz, used] : { std::pair{ 2.0f, 10.0 }, std::pair{ 40000.0f, 0.49 * kRate } })
+    for (auto [hz, used] : {std::pair{2.0f, 10.0}, std::pair{40000.0f, 0.49 * kRate}})
     {
         p.trig_hp = hz;
         m.process(p, nullptr, 0, nullptr, nullptr);
@@ -361,8 +361,8 @@ TEST_F(MotionRun, ExtremeSettingsStayFiniteAndInRange)
             for (int shape = 0; shape < 4; ++shape)
                 for (int trigger = 0; trigger < 5; ++trigger)
                 {
-                    auto p = params(static_cast<ob::Mode>(mode), static_cast<ob::Path>(path), static_cast<ob::Shape>(shape),
-                                    static_cast<ob::Trigger>(trigger));
+                    auto p = params(static_cast<ob::Mode>(mode), static_cast<ob::Path>(path),
+                                    static_cast<ob::Shape>(shape), static_cast<ob::Trigger>(trigger));
                     p.rate = 8.0 * 12.0; // 8 bars at 1/16 of 999 bpm would be slower than this
                     p.offset = 1.0f;
                     p.center = 1.0f;
@@ -395,9 +395,11 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
         ob::Trigger trigger;
         float sens;
     };
-    const Case cases[] = { { ob::Mode::input, ob::Trigger::off, 0.5f },  { ob::Mode::free, ob::Trigger::ab, 0.9f },
-                           { ob::Mode::sync, ob::Trigger::speed, 0.7f }, { ob::Mode::free, ob::Trigger::restart, 1.0f },
-                           { ob::Mode::free, ob::Trigger::depth, 0.6f } };
+    const Case cases[] = {{ob::Mode::input, ob::Trigger::off, 0.5f},
+                          {ob::Mode::free, ob::Trigger::ab, 0.9f},
+                          {ob::Mode::sync, ob::Trigger::speed, 0.7f},
+                          {ob::Mode::free, ob::Trigger::restart, 1.0f},
+                          {ob::Mode::free, ob::Trigger::depth, 0.6f}};
     // A ladder of tone steps, each a little taller over its resting level than the last, so
     // for some step the jump test is a near thing; then bursts over quiet noise.
     std::vector<float> in;
@@ -416,16 +418,18 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
         const size_t i = in.size();
         in.push_back(i % 900 < 80 ? noise + 0.9f * ((i / 3) % 2 ? 1.0f : -1.0f) : noise);
     }
-    const int blocks[] = { 700, 33, 1500, 512, 64, 2048, 4096, 1, 4000 }; // uneven on purpose
+    const int blocks[] = {700, 33, 1500, 512, 64, 2048, 4096, 1, 4000}; // uneven on purpose
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " trigger " << static_cast<int>(c.trigger));
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << " trigger " << static_cast<int>(c.trigger));
         ob::PannerParams first = params(ob::Mode::sync, ob::Path::swing, ob::Shape::smooth, ob::Trigger::ab);
         ob::PannerParams second = params(c.mode, ob::Path::gyrel, ob::Shape::smooth, c.trigger);
         first.sens = 0.2f;
         second.sens = c.sens;
-        ob::Motion leader(ob::Motion::kSeedPanner1), follower(ob::Motion::kSeedPanner2), alone(ob::Motion::kSeedPanner2);
+        ob::Motion leader(ob::Motion::kSeedPanner1), follower(ob::Motion::kSeedPanner2),
+            alone(ob::Motion::kSeedPanner2);
         std::vector<float> fast(4096), slow(4096), level(4096), xs(4096), ys(4096), fx(4096), fy(4096), ax(4096),
             ay(4096);
         size_t pos = 0;
@@ -435,7 +439,7 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
             leader.setTriggerFilter(first.trig_hp);
             follower.setTriggerFilter(second.trig_hp);
             ASSERT_TRUE(follower.detectorMatches(leader));
-            ob::DetectorTrace trace { fast.data(), slow.data(), level.data(), false };
+            ob::DetectorTrace trace{fast.data(), slow.data(), level.data(), false};
             leader.process(first, in.data() + pos, n, xs.data(), ys.data(), trace);
             trace.replay = true;
             follower.process(second, in.data() + pos, n, fx.data(), fy.data(), trace);

@@ -21,43 +21,46 @@ TEST(PathShape, ListedPoints)
 {
     const ShapeCase cases[] = {
         // SWING arcs through the front.
-        { ob::Path::swing, ob::Shape::smooth, 0.0, 0.0f, -0.5f },
-        { ob::Path::swing, ob::Shape::smooth, 0.25, 1.0f, 0.0f },
-        { ob::Path::swing, ob::Shape::smooth, 0.75, -1.0f, 0.0f },
-        { ob::Path::swing, ob::Shape::smooth, 1.25, 1.0f, 0.0f },
-        { ob::Path::swing, ob::Shape::smooth, -0.25, -1.0f, 0.0f },
-        { ob::Path::swing, ob::Shape::smooth, -3.75, 1.0f, 0.0f },
+        {ob::Path::swing, ob::Shape::smooth, 0.0, 0.0f, -0.5f},
+        {ob::Path::swing, ob::Shape::smooth, 0.25, 1.0f, 0.0f},
+        {ob::Path::swing, ob::Shape::smooth, 0.75, -1.0f, 0.0f},
+        {ob::Path::swing, ob::Shape::smooth, 1.25, 1.0f, 0.0f},
+        {ob::Path::swing, ob::Shape::smooth, -0.25, -1.0f, 0.0f},
+        {ob::Path::swing, ob::Shape::smooth, -3.75, 1.0f, 0.0f},
         // GYREL with SMOOTH is the unit circle, starting in front.
-        { ob::Path::gyrel, ob::Shape::smooth, 0.0, 0.0f, -1.0f },
-        { ob::Path::gyrel, ob::Shape::smooth, 0.25, 1.0f, 0.0f },
-        { ob::Path::gyrel, ob::Shape::smooth, 0.5, 0.0f, 1.0f },
-        { ob::Path::gyrel, ob::Shape::smooth, 0.75, -1.0f, 0.0f },
-        { ob::Path::gyrel, ob::Shape::smooth, -0.25, -1.0f, 0.0f },
+        {ob::Path::gyrel, ob::Shape::smooth, 0.0, 0.0f, -1.0f},
+        {ob::Path::gyrel, ob::Shape::smooth, 0.25, 1.0f, 0.0f},
+        {ob::Path::gyrel, ob::Shape::smooth, 0.5, 0.0f, 1.0f},
+        {ob::Path::gyrel, ob::Shape::smooth, 0.75, -1.0f, 0.0f},
+        {ob::Path::gyrel, ob::Shape::smooth, -0.25, -1.0f, 0.0f},
         // FIG 8: front-back at twice the rate.
-        { ob::Path::figure8, ob::Shape::smooth, 0.125, 0.70710678f, -1.0f },
-        { ob::Path::figure8, ob::Shape::smooth, 0.375, 0.70710678f, 1.0f },
-        { ob::Path::figure8, ob::Shape::smooth, -0.125, -0.70710678f, 1.0f },
+        {ob::Path::figure8, ob::Shape::smooth, 0.125, 0.70710678f, -1.0f},
+        {ob::Path::figure8, ob::Shape::smooth, 0.375, 0.70710678f, 1.0f},
+        {ob::Path::figure8, ob::Shape::smooth, -0.125, -0.70710678f, 1.0f},
         // TRI
-        { ob::Path::gyrel, ob::Shape::triangle, 0.0, 0.0f, -1.0f },
-        { ob::Path::gyrel, ob::Shape::triangle, 0.25, 1.0f, 0.0f },
-        { ob::Path::gyrel, ob::Shape::triangle, 0.5, 0.0f, 1.0f },
-        { ob::Path::gyrel, ob::Shape::triangle, 0.1, 0.4f, -0.6f },
-        { ob::Path::gyrel, ob::Shape::triangle, -0.1, -0.4f, -0.6f },
+        {ob::Path::gyrel, ob::Shape::triangle, 0.0, 0.0f, -1.0f},
+        {ob::Path::gyrel, ob::Shape::triangle, 0.25, 1.0f, 0.0f},
+        {ob::Path::gyrel, ob::Shape::triangle, 0.5, 0.0f, 1.0f},
+        {ob::Path::gyrel, ob::Shape::triangle, 0.1, 0.4f, -0.6f},
+        {ob::Path::gyrel, ob::Shape::triangle, -0.1, -0.4f, -0.6f},
         // RAMP: starts at 2 * 0.25 / 0.92 - 1 because of its quarter-cycle offset.
-        { ob::Path::swing, ob::Shape::ramp, 0.0, 2.0f * 0.25f / 0.92f - 1.0f, -0.5f * (1.0f - 0.45652174f * 0.45652174f) },
-        { ob::Path::swing, ob::Shape::ramp, 0.75, -1.0f, 0.0f },
-        { ob::Path::swing, ob::Shape::ramp, 0.67, 1.0f, 0.0f },
-        { ob::Path::swing, ob::Shape::ramp, 0.71, 0.0f, -0.5f }, // middle of the half-cosine fall
+        {ob::Path::swing, ob::Shape::ramp, 0.0, 2.0f * 0.25f / 0.92f - 1.0f,
+         -0.5f * (1.0f - 0.45652174f * 0.45652174f)},
+        {ob::Path::swing, ob::Shape::ramp, 0.75, -1.0f, 0.0f},
+        {ob::Path::swing, ob::Shape::ramp, 0.67, 1.0f, 0.0f},
+        {ob::Path::swing, ob::Shape::ramp, 0.71, 0.0f, -0.5f}, // middle of the half-cosine fall
         // SQUARE reaches exactly +-1.
-        { ob::Path::gyrel, ob::Shape::square, 0.25, 1.0f, 0.0f },
-        { ob::Path::gyrel, ob::Shape::square, 0.75, -1.0f, 0.0f },
-        { ob::Path::gyrel, ob::Shape::square, 0.0, 0.0f, -1.0f },
+        {ob::Path::gyrel, ob::Shape::square, 0.25, 1.0f, 0.0f},
+        {ob::Path::gyrel, ob::Shape::square, 0.75, -1.0f, 0.0f},
+        {ob::Path::gyrel, ob::Shape::square, 0.0, 0.0f, -1.0f},
     };
     for (const auto& c : cases)
     {
         const auto pt = ob::pathShape(c.path, c.shape, c.phase);
-        EXPECT_NEAR(pt.x, c.x, 1e-5f) << "path " << static_cast<int>(c.path) << " shape " << static_cast<int>(c.shape) << " phase " << c.phase;
-        EXPECT_NEAR(pt.y, c.y, 1e-5f) << "path " << static_cast<int>(c.path) << " shape " << static_cast<int>(c.shape) << " phase " << c.phase;
+        EXPECT_NEAR(pt.x, c.x, 1e-5f) << "path " << static_cast<int>(c.path) << " shape " << static_cast<int>(c.shape)
+                                      << " phase " << c.phase;
+        EXPECT_NEAR(pt.y, c.y, 1e-5f) << "path " << static_cast<int>(c.path) << " shape " << static_cast<int>(c.shape)
+                                      << " phase " << c.phase;
     }
 }
 
@@ -97,7 +100,7 @@ TEST(PathShape, TriangleHasOneSlopeAndRampRisesLinearly)
 
 TEST(PathShape, DriftAndUnknownIndicesFallBack)
 {
-    for (const auto shape : { ob::Shape::smooth, ob::Shape::triangle, ob::Shape::ramp, ob::Shape::square })
+    for (const auto shape : {ob::Shape::smooth, ob::Shape::triangle, ob::Shape::ramp, ob::Shape::square})
         for (double phase = -2.0; phase < 2.0; phase += 0.0371)
         {
             const auto swing = ob::pathShape(ob::Path::swing, shape, phase);
@@ -137,9 +140,23 @@ namespace
 {
 TEST(PathShape, FloorReplacementMatchesStdFloorBitForBit)
 {
-    const double values[] = { 0.0, -0.0, 0.5, -0.5, 1.0, -1.0, -1e-300, 1e-300, 2.9999999999999996,
-                              -2.0000000000000004, 1e6 + 0.25, -1e6 - 0.75, 4503599627370495.5,
-                              -4503599627370495.5, 4503599627370496.0, 1e300, -1e300 };
+    const double values[] = {0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             1.0,
+                             -1.0,
+                             -1e-300,
+                             1e-300,
+                             2.9999999999999996,
+                             -2.0000000000000004,
+                             1e6 + 0.25,
+                             -1e6 - 0.75,
+                             4503599627370495.5,
+                             -4503599627370495.5,
+                             4503599627370496.0,
+                             1e300,
+                             -1e300};
     for (double v : values)
     {
         const double want = std::floor(v);

@@ -71,12 +71,12 @@ ob::Params params(ob::Mode mode, ob::DynPlace dynPlace)
 // plays what an engine that got a 0 there plays.
 TEST(Recovery, EngineHearsANonFiniteSampleAsSilence)
 {
-    for (const float bad : { kNaN, kInf, -kInf })
-        for (const auto dyn : { ob::DynPlace::off, ob::DynPlace::panner1, ob::DynPlace::direct, ob::DynPlace::output })
-            for (const auto mode : { ob::Mode::sync, ob::Mode::input, ob::Mode::manual })
+    for (const float bad : {kNaN, kInf, -kInf})
+        for (const auto dyn : {ob::DynPlace::off, ob::DynPlace::panner1, ob::DynPlace::direct, ob::DynPlace::output})
+            for (const auto mode : {ob::Mode::sync, ob::Mode::input, ob::Mode::manual})
             {
-                SCOPED_TRACE(::testing::Message() << bad << " dyn " << static_cast<int>(dyn) << " mode "
-                                                  << static_cast<int>(mode));
+                SCOPED_TRACE(::testing::Message()
+                             << bad << " dyn " << static_cast<int>(dyn) << " mode " << static_cast<int>(mode));
                 const auto p = params(mode, dyn);
                 EngineRun hit, clean;
                 for (int b = 0; b < 4; ++b)
@@ -103,7 +103,7 @@ TEST(Recovery, EngineHearsANonFiniteSampleAsSilence)
 // detector's envelopes and high-pass start afresh, and the output is finite again.
 TEST(Recovery, PoisonedStatesStartAfresh)
 {
-    for (const float poison : { kNaN, kInf, -kInf })
+    for (const float poison : {kNaN, kInf, -kInf})
         for (int where = 0; where < 4; ++where)
         {
             SCOPED_TRACE(::testing::Message() << poison << " in state " << where);
@@ -120,8 +120,9 @@ TEST(Recovery, PoisonedStatesStartAfresh)
                     // A line's length of it reaches every read, however long the delay.
                     const int n = e.spatializer[0].getLineSize();
                     std::vector<float> bad(static_cast<size_t>(n), poison), centre(bad.size(), 0.0f), out(bad.size());
-                    const float* in[] = { bad.data() };
-                    e.spatializer[0].process(in, 1, n, centre.data(), centre.data(), p.panner[0], out.data(), out.data());
+                    const float* in[] = {bad.data()};
+                    e.spatializer[0].process(in, 1, n, centre.data(), centre.data(), p.panner[0], out.data(),
+                                             out.data());
                     ASSERT_FALSE(std::isfinite(e.spatializer[0].lowPassState(0)));
                     break;
                 }
@@ -148,7 +149,8 @@ TEST(Recovery, PoisonedStatesStartAfresh)
             for (int b = 5; b < 8; ++b)
                 run.block(p, b);
             EXPECT_TRUE(run.finite());
-            EXPECT_TRUE(std::isfinite(e.spatializer[0].lowPassState(0)) && std::isfinite(e.spatializer[0].lowPassState(1)));
+            EXPECT_TRUE(std::isfinite(e.spatializer[0].lowPassState(0))
+                        && std::isfinite(e.spatializer[0].lowPassState(1)));
             EXPECT_TRUE(std::isfinite(e.dynamics.envelope()) && std::isfinite(e.motion[0].slowEnv));
             EXPECT_TRUE(std::isfinite(e.motion[1].phase) && std::isfinite(e.motion[1].xState));
             const float peak = *std::max_element(run.outL.begin(), run.outL.end());
@@ -161,8 +163,8 @@ TEST(Recovery, PoisonedStatesStartAfresh)
 // segment index safely.
 TEST(Recovery, MotionSurvivesNonFinitePhaseAndRate)
 {
-    for (const auto path : { ob::Path::swing, ob::Path::drift })
-        for (const double bad : { (double) kNaN, (double) kInf, 1.0e300 })
+    for (const auto path : {ob::Path::swing, ob::Path::drift})
+        for (const double bad : {(double) kNaN, (double) kInf, 1.0e300})
         {
             SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(path) << " bad " << bad);
             ob::Motion m;

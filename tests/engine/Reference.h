@@ -45,7 +45,8 @@ inline float shape(int s, double p)
 {
     switch (s)
     {
-        case 1: return static_cast<float>(p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0);
+        case 1:
+            return static_cast<float>(p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0);
         case 2:
         {
             const double u = (p + 0.25) - std::floor(p + 0.25);
@@ -56,7 +57,8 @@ inline float shape(int s, double p)
         case 3:
             return static_cast<float>(std::tanh(5.0 * std::sin(2.0 * M_PI * p)))
                    * (1.0f / static_cast<float>(std::tanh(5.0)));
-        default: return static_cast<float>(std::sin(2.0 * M_PI * p));
+        default:
+            return static_cast<float>(std::sin(2.0 * M_PI * p));
     }
 }
 
@@ -328,7 +330,7 @@ struct Dynamics
     void prepare(double sr)
     {
         rate = sr;
-        *this = Dynamics {};
+        *this = Dynamics{};
         rate = sr;
     }
 
@@ -358,7 +360,7 @@ struct Dynamics
         float maxOver = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            float v[2] = { left[i], right[i] };
+            float v[2] = {left[i], right[i]};
             for (int c = 0; c < 2; ++c)
             {
                 if (p.dyn_hp > 21.0f)
@@ -410,8 +412,7 @@ struct Engine
                   std::vector<float>& xs1, std::vector<float>& ys1, std::vector<float>& xs2, std::vector<float>& ys2)
     {
         const auto size = static_cast<size_t>(n);
-        std::vector<float> l(size), r(size), mono(size), p1L(size), p1R(size), p2L(size), p2R(size), dL(size),
-            dR(size);
+        std::vector<float> l(size), r(size), mono(size), p1L(size), p1R(size), p2L(size), p2R(size), dL(size), dR(size);
         xs1.assign(size, 0), ys1.assign(size, 0), xs2.assign(size, 0), ys2.assign(size, 0);
         if (!primed)
         {
@@ -434,7 +435,7 @@ struct Engine
             }
         else
             motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data());
-        const float* list[] = { l.data(), r.data() };
+        const float* list[] = {l.data(), r.data()};
         const int k = inR ? 2 : 1;
         spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], p1L.data(), p1R.data());
         spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], p2L.data(),

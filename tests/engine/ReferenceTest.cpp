@@ -2,8 +2,8 @@
 // randomised settings, within the engine's accuracy budget: positions within kPositionBudget,
 // output samples within OutputBudget, hit counts identical, the reported reduction within 1e-4 dB.
 
-#include "BlockLoop.h"
 #include "Reference.h"
+#include "BlockLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@ namespace
 struct Rng
 {
     std::mt19937 gen;
-    explicit Rng(uint32_t seed) : gen(seed) {}
+    explicit Rng(uint32_t seed)
+        : gen(seed)
+    {
+    }
     float uni(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); }
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
     bool chance(double p) { return std::bernoulli_distribution(p)(gen); }
@@ -106,7 +109,7 @@ struct OutputBudget
 
     float operator()(const std::vector<float>& l, const std::vector<float>& r)
     {
-        for (const auto* v : { &l, &r })
+        for (const auto* v : {&l, &r})
             for (size_t i = 1; i < v->size(); ++i)
                 steepest = std::max(steepest, std::fabs((*v)[i] - (*v)[i - 1]));
         return 1e-6f + kTimeShift * steepest;
@@ -155,15 +158,15 @@ void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOu
             std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n)), rl(l), rr(r);
             std::vector<float> xs1, ys1, xs2, ys2;
             const float red = obtest::runBlock(e, P, inL.data(), stereo ? inR.data() : nullptr, n, l.data(), r.data());
-            const float refRed = ref.process(P, inL.data(), stereo ? inR.data() : nullptr, n, rl.data(), rr.data(), xs1,
-                                             ys1, xs2, ys2);
+            const float refRed =
+                ref.process(P, inL.data(), stereo ? inR.data() : nullptr, n, rl.data(), rr.data(), xs1, ys1, xs2, ys2);
 
             SCOPED_TRACE(::testing::Message() << "trial " << trial << " block " << block);
             ASSERT_EQ(e.motion[0].hitCount, ref.motion[0].hitCount);
             ASSERT_EQ(e.motion[1].hitCount, ref.motion[1].hitCount);
             const float out = std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data())) / outputBudget(rl, rr);
-            const float pos = std::max({ maxDiff(xs1, e.xs1.data()), maxDiff(ys1, e.ys1.data()),
-                                         maxDiff(xs2, e.xs2.data()), maxDiff(ys2, e.ys2.data()) });
+            const float pos = std::max({maxDiff(xs1, e.xs1.data()), maxDiff(ys1, e.ys1.data()),
+                                        maxDiff(xs2, e.xs2.data()), maxDiff(ys2, e.ys2.data())});
             ASSERT_LE(out, 1.0f); // within the budget
             ASSERT_LE(pos, kPositionBudget);
             ASSERT_NEAR(red, refRed, 1e-4f);
@@ -197,7 +200,7 @@ TEST(Reference, PannerTwoReplayingPannerOnesDetectorMatchesThePlainFormulas)
 // next call that needs it) in between.
 TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilences)
 {
-    for (const int channelMode : { 1, 2, 3 }) // 3: alternating
+    for (const int channelMode : {1, 2, 3}) // 3: alternating
     {
         SCOPED_TRACE(channelMode);
         Rng g(77u + static_cast<uint32_t>(channelMode));
@@ -210,7 +213,7 @@ TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilence
         p.distance = 0.7f;
         p.predelay = 95.0f;
         p.mod_delay = 18.0f;
-        const int sizes[] = { 1, 3, 4, 63, 64, 65, 700, s.getLineSize() + 357, 2, 129 };
+        const int sizes[] = {1, 3, 4, 63, 64, 65, 700, s.getLineSize() + 357, 2, 129};
         double t = 0.0;
         int silentBlocks = 0, block = 0;
         for (int round = 0; round < 3; ++round)
@@ -226,7 +229,7 @@ TEST(Reference, SpatializerMatchesThePlainFormulasAcrossDelayLineWrapsAndSilence
                     xs[i] = static_cast<float>(std::sin(2.0 * M_PI * 1.7 * t));
                     ys[i] = static_cast<float>(std::cos(2.0 * M_PI * 0.9 * t));
                 }
-                const float* in[] = { a.data(), b.data() };
+                const float* in[] = {a.data(), b.data()};
                 // A run of silent blocks, short and long, in round 1; a single long one in round 2.
                 const bool silent = (round == 1 && (n == 65 || n >= 700 || n == 2)) || (round == 2 && n == 700);
                 s.process(in, channels, n, xs.data(), ys.data(), p, l.data(), r.data(), silent);

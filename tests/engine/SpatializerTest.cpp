@@ -13,7 +13,7 @@ namespace
 // At 50 kHz a millisecond is 50 samples and the interaural delay exactly 33, so every delay
 // below lands half-way between samples, where the cubic reads an impulse as this kernel.
 constexpr double kRate = 50000.0;
-constexpr float kHalfSampleKernel[4] = { -0.0625f, 0.5625f, 0.5625f, -0.0625f };
+constexpr float kHalfSampleKernel[4] = {-0.0625f, 0.5625f, 0.5625f, -0.0625f};
 constexpr int kLen = 2048;
 
 struct Tap
@@ -67,7 +67,7 @@ struct SpatializerRun : ::testing::Test
     }
     void run(int channels = 1)
     {
-        const float* list[] = { in0.data(), in1.data() };
+        const float* list[] = {in0.data(), in1.data()};
         s.process(list, channels, kLen, xs.data(), ys.data(), p, outL.data(), outR.data());
     }
 };
@@ -83,7 +83,7 @@ TEST_F(SpatializerRun, CentreFrontIsTheInputTwoAndAHalfSamplesLateAtOnePointOhSi
     p.mod_delay = 3.0f; // no mod delay in front
     place(0.0f, -1.0f);
     run();
-    const auto want = expectedEar({ { 2.5, 1.06f } }, 0.0f);
+    const auto want = expectedEar({{2.5, 1.06f}}, 0.0f);
     expectResponse(outL, want, "L");
     expectResponse(outR, want, "R");
 
@@ -92,7 +92,7 @@ TEST_F(SpatializerRun, CentreFrontIsTheInputTwoAndAHalfSamplesLateAtOnePointOhSi
     std::fill(outL.begin(), outL.end(), 0.0f);
     p.predelay = 10.0f;
     run();
-    expectResponse(outL, expectedEar({ { 502.5, 1.06f } }, 0.0f), "L");
+    expectResponse(outL, expectedEar({{502.5, 1.06f}}, 0.0f), "L");
 }
 
 TEST_F(SpatializerRun, HardRightDelaysAndDarkensTheLeftEar)
@@ -100,8 +100,8 @@ TEST_F(SpatializerRun, HardRightDelaysAndDarkensTheLeftEar)
     place(1.0f, 0.0f);
     run();
     // sqrt(2) * sin(19 pi / 40) and sqrt(2) * cos(19 pi / 40): the pan law keeps a margin.
-    expectResponse(outR, expectedEar({ { 2.5, 1.409854f } }, 0.0f), "R");
-    expectResponse(outL, expectedEar({ { 2.5 + 33.0, 0.110960f } }, 0.78f), "L");
+    expectResponse(outR, expectedEar({{2.5, 1.409854f}}, 0.0f), "R");
+    expectResponse(outL, expectedEar({{2.5 + 33.0, 0.110960f}}, 0.78f), "L");
 }
 
 TEST_F(SpatializerRun, StraightBehindIsQuieterLaterByTheModDelayAndDark)
@@ -109,7 +109,7 @@ TEST_F(SpatializerRun, StraightBehindIsQuieterLaterByTheModDelayAndDark)
     p.mod_delay = 2.0f;
     place(0.0f, 1.0f);
     run();
-    const auto want = expectedEar({ { 2.5 + 100.0, 0.78f } }, 0.85f);
+    const auto want = expectedEar({{2.5 + 100.0, 0.78f}}, 0.85f);
     expectResponse(outL, want, "L");
     expectResponse(outR, want, "R");
 
@@ -119,7 +119,7 @@ TEST_F(SpatializerRun, StraightBehindIsQuieterLaterByTheModDelayAndDark)
     p.mod_delay = 2.0f;
     place(0.0f, 0.0f);
     run();
-    expectResponse(outL, expectedEar({ { 2.5 + 50.0, 1.0f } }, 0.0f), "L");
+    expectResponse(outL, expectedEar({{2.5 + 50.0, 1.0f}}, 0.0f), "L");
 }
 
 TEST_F(SpatializerRun, FullDistanceAddsDelayReflectionsAndDarkening)
@@ -129,23 +129,24 @@ TEST_F(SpatializerRun, FullDistanceAddsDelayReflectionsAndDarkening)
     run();
     const float level = 1.06f / 2.6f;
     const double direct = 2.5 + 600.0; // 12 ms
-    expectResponse(outL, expectedEar({ { direct, level }, { direct + 365.0, 0.32f * level } }, 0.55f), "L");
-    expectResponse(outR, expectedEar({ { direct, level }, { direct + 545.0, 0.32f * level } }, 0.55f), "R");
+    expectResponse(outL, expectedEar({{direct, level}, {direct + 365.0, 0.32f * level}}, 0.55f), "L");
+    expectResponse(outR, expectedEar({{direct, level}, {direct + 545.0, 0.32f * level}}, 0.55f), "R");
 }
 
 TEST_F(SpatializerRun, StereoInputSpreadsEachChannelByPointTwoTwoAtHalfLevel)
 {
     place(0.0f, -1.0f);
     run(2); // impulse in channel 0 only
-    const auto gains = [](float a) {
+    const auto gains = [](float a)
+    {
         const float theta = (a * 0.9f + 1.0f) * 0.7853982f;
-        return std::pair{ 1.4142135f * std::cos(theta), 1.4142135f * std::sin(theta) };
+        return std::pair{1.4142135f * std::cos(theta), 1.4142135f * std::sin(theta)};
     };
     const auto [gL, gR] = gains(-0.22f);
-    EXPECT_NEAR(gL, 1.1428f, 1e-3f); // leans left
+    EXPECT_NEAR(gL, 1.1428f, 1e-3f);             // leans left
     EXPECT_NEAR(gL * gL + gR * gR, 2.0f, 1e-5f); // constant power
-    expectResponse(outL, expectedEar({ { 2.5, 0.5f * 1.06f * gL } }, 0.0f), "L");
-    expectResponse(outR, expectedEar({ { 2.5, 0.5f * 1.06f * gR } }, 0.0f), "R");
+    expectResponse(outL, expectedEar({{2.5, 0.5f * 1.06f * gL}}, 0.0f), "L");
+    expectResponse(outR, expectedEar({{2.5, 0.5f * 1.06f * gR}}, 0.0f), "R");
 
     // Channel 1 mirrors it; a third channel is never read.
     SetUp();
@@ -154,10 +155,10 @@ TEST_F(SpatializerRun, StereoInputSpreadsEachChannelByPointTwoTwoAtHalfLevel)
     in0[0] = 0.0f;
     in1[0] = 1.0f;
     std::vector<float> poison(kLen, std::numeric_limits<float>::quiet_NaN());
-    const float* list[] = { in0.data(), in1.data(), poison.data() };
+    const float* list[] = {in0.data(), in1.data(), poison.data()};
     s.process(list, 3, kLen, xs.data(), ys.data(), p, outL.data(), outR.data());
-    expectResponse(outL, expectedEar({ { 2.5, 0.5f * 1.06f * gR } }, 0.0f), "L");
-    expectResponse(outR, expectedEar({ { 2.5, 0.5f * 1.06f * gL } }, 0.0f), "R");
+    expectResponse(outL, expectedEar({{2.5, 0.5f * 1.06f * gR}}, 0.0f), "L");
+    expectResponse(outR, expectedEar({{2.5, 0.5f * 1.06f * gL}}, 0.0f), "R");
 }
 
 TEST_F(SpatializerRun, OutputsAccumulate)
@@ -168,7 +169,7 @@ TEST_F(SpatializerRun, OutputsAccumulate)
     ob::Spatializer twin = s;
     run();
     const auto once = outL;
-    const float* list[] = { in0.data() };
+    const float* list[] = {in0.data()};
     twin.process(list, 1, kLen, xs.data(), ys.data(), p, outL.data(), outR.data());
     for (size_t i = 0; i < once.size(); ++i)
         ASSERT_EQ(outL[i], 2.0f * once[i]);
@@ -188,7 +189,7 @@ TEST_F(SpatializerRun, FirstCallTakesTheParametersAtOnceThenTheyGlide)
     p.distance = 0.7f;
     place(0.0f, -1.0f);
     std::vector<float> bigL(3000, 0.0f), bigR(3000, 0.0f), x(3000, 0.0f), y(3000, -1.0f), silence(3000, 0.0f);
-    const float* list[] = { silence.data() };
+    const float* list[] = {silence.data()};
     s.process(list, 1, 2000, x.data(), y.data(), p, bigL.data(), bigR.data()); // 40 ms
     EXPECT_NEAR(s.smoothedPredelay(), 20.0f + 20.0f * (1.0f - std::exp(-40.0f / 60.0f)), 0.01f);
     EXPECT_NEAR(s.smoothedDistance(), 0.3f + 0.4f * (1.0f - std::exp(-1.0f)), 0.001f);
@@ -198,8 +199,8 @@ TEST(Spatializer, DoesNothingBeforePrepare)
 {
     ob::Spatializer s;
     ob::PannerParams p;
-    float in[4] = { 1, 1, 1, 1 }, x[4] = {}, y[4] = {}, l[4] = {}, r[4] = {};
-    const float* list[] = { in };
+    float in[4] = {1, 1, 1, 1}, x[4] = {}, y[4] = {}, l[4] = {}, r[4] = {};
+    const float* list[] = {in};
     s.process(list, 1, 4, x, y, p, l, r);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(l[i] + r[i], 0.0f);
@@ -207,7 +208,7 @@ TEST(Spatializer, DoesNothingBeforePrepare)
 
 TEST(Spatializer, LineFitsTheLongestDelayAtEveryRate)
 {
-    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
     {
         ob::Spatializer s;
         s.prepare(rate);
@@ -239,7 +240,7 @@ TEST(Spatializer, ExtremeSettingsStayFinite)
         x[i] = (seed & 2u) ? 1.0f : -1.0f; // positions jump between the extremes
         y[i] = (seed & 4u) ? 1.0f : -1.0f;
     }
-    const float* list[] = { a.data(), b.data() };
+    const float* list[] = {a.data(), b.data()};
     for (int block = 0; block < 8; ++block)
     {
         p.predelay = block % 2 ? 0.0f : 100.0f;

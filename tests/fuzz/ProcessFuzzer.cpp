@@ -24,8 +24,13 @@ public:
 
 double hostNumber(FuzzedDataProvider& fuzz)
 {
-    constexpr double specials[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                                    -std::numeric_limits<double>::infinity(), 0.0, -1.0, 1.0e300, 120.0 };
+    constexpr double specials[] = {std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(),
+                                   0.0,
+                                   -1.0,
+                                   1.0e300,
+                                   120.0};
     if (fuzz.ConsumeBool())
         return specials[fuzz.ConsumeIntegralInRange<size_t>(0, std::size(specials) - 1)];
     return fuzz.ConsumeFloatingPointInRange<double>(-1.0e6, 1.0e6);
@@ -33,9 +38,15 @@ double hostNumber(FuzzedDataProvider& fuzz)
 
 float inputSample(FuzzedDataProvider& fuzz)
 {
-    constexpr float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                   -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
-                                   1.0e-39f, 0.0f, 1.0f, -1.0f, 64.0f };
+    constexpr float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  1.0e-39f,
+                                  0.0f,
+                                  1.0f,
+                                  -1.0f,
+                                  64.0f};
     const auto kind = fuzz.ConsumeIntegral<uint8_t>();
     if (kind < 16)
         return specials[kind % std::size(specials)];
@@ -57,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider fuzz(data, size);
     auto& p = processor();
-    constexpr double rates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    constexpr double rates[] = {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
     const double rate = fuzz.ConsumeBool() ? rates[fuzz.ConsumeIntegralInRange<size_t>(0, std::size(rates) - 1)]
                                            : fuzz.ConsumeFloatingPointInRange<double>(8000.0, 384000.0);
     const int announced = fuzz.ConsumeIntegralInRange<int>(1, 4096);
@@ -108,19 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 p.processBlock(view, midi);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < n; ++i)
-                        if (! std::isfinite(view.getSample(ch, i)))
+                        if (!std::isfinite(view.getSample(ch, i)))
                         {
-                            std::fprintf(stderr, "non-finite output: step %d, channel %d, sample %d of %d, rate %g, "
-                                                 "announced %d, inputs %d\n", steps, ch, i, n, rate, announced, numIn);
+                            std::fprintf(stderr,
+                                         "non-finite output: step %d, channel %d, sample %d of %d, rate %g, "
+                                         "announced %d, inputs %d\n",
+                                         steps, ch, i, n, rate, announced, numIn);
                             for (auto* param : params)
                                 std::fprintf(stderr, "  %s = %g\n", param->getName(64).toRawUTF8(),
-                                             dynamic_cast<juce::RangedAudioParameter*>(param)->convertFrom0to1(param->getValue()));
-                            std::fprintf(stderr, "  tempo %g, position %g, playing %d\n", head.info.getBpm().orFallback(-1.0),
+                                             dynamic_cast<juce::RangedAudioParameter*>(param)->convertFrom0to1(
+                                                 param->getValue()));
+                            std::fprintf(stderr, "  tempo %g, position %g, playing %d\n",
+                                         head.info.getBpm().orFallback(-1.0),
                                          head.info.getPpqPosition().orFallback(-1.0), (int) head.info.getIsPlaying());
                             std::abort();
                         }
-                if (! std::isfinite(p.outputDb.load()) || ! std::isfinite(p.inputDb.load())
-                    || ! std::isfinite(p.hostBpm.load()) || ! std::isfinite(p.posX[0].load()))
+                if (!std::isfinite(p.outputDb.load()) || !std::isfinite(p.inputDb.load())
+                    || !std::isfinite(p.hostBpm.load()) || !std::isfinite(p.posX[0].load()))
                 {
                     std::fprintf(stderr, "non-finite published value: output %g dB, input %g dB, tempo %g, x %g\n",
                                  p.outputDb.load(), p.inputDb.load(), p.hostBpm.load(), p.posX[0].load());

@@ -16,7 +16,11 @@ namespace
 class AudioThread
 {
 public:
-    explicit AudioThread(juce::AudioPluginInstance& p) : plugin(p), thread([this] { run(); }) {}
+    explicit AudioThread(juce::AudioPluginInstance& p)
+        : plugin(p)
+        , thread([this] { run(); })
+    {
+    }
     ~AudioThread() { stop(); }
 
     void stop()
@@ -52,8 +56,8 @@ private:
     }
 
     juce::AudioPluginInstance& plugin;
-    std::atomic<bool> running { true }, finite { true };
-    std::atomic<int> count { 0 };
+    std::atomic<bool> running{true}, finite{true};
+    std::atomic<int> count{0};
     std::thread thread;
 };
 
@@ -108,8 +112,7 @@ TEST_P(HostedEditor, OpensPaintsAndClosesWhileAudioRuns)
             {
                 pluginWindow = host::foreignChildWindow(*editor);
                 screen = host::grabFromScreen(*editor);
-                if (!pluginWindow.isEmpty()
-                    && (!screenShowsPlugin || host::distinctColours(screen) >= kPaintedColours))
+                if (!pluginWindow.isEmpty() && (!screenShowsPlugin || host::distinctColours(screen) >= kPaintedColours))
                     break;
                 runMessageLoop(50);
             }

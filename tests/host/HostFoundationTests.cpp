@@ -64,14 +64,15 @@ TEST_P(RealHost, NameAndBusLayout)
 
 TEST_P(RealHost, AllParametersWithTheirNames)
 {
-    const juce::StringArray expected = [] {
+    const juce::StringArray expected = []
+    {
         juce::StringArray names;
         for (int n = 1; n <= 2; ++n)
-            for (auto* s : { "mode", "path", "shape", "reverse", "div", "rate", "offset", "width", "depth", "center",
-                             "front_back", "distance", "predelay", "mod_delay", "trigger", "sens", "trig_hp" })
+            for (auto* s : {"mode", "path", "shape", "reverse", "div", "rate", "offset", "width", "depth", "center",
+                            "front_back", "distance", "predelay", "mod_delay", "trigger", "sens", "trig_hp"})
                 names.add(host::displayName("p" + juce::String(n) + "_" + s));
-        for (auto* s : { "link", "dyn_place", "drive", "character", "dyn_hp", "dyn_lp", "input", "level_p1",
-                         "level_p2", "level_direct", "mix", "output", "gain_match", "compare" })
+        for (auto* s : {"link", "dyn_place", "drive", "character", "dyn_hp", "dyn_lp", "input", "level_p1", "level_p2",
+                        "level_direct", "mix", "output", "gain_match", "compare"})
             names.add(host::displayName(s));
         return names;
     }();
@@ -107,22 +108,36 @@ TEST_P(RealHost, ValueTextsAsTheHostShowsThem)
         const char* text;
     };
     const Case cases[] = {
-        { "Panner 1 Position", 0.0f, "L 100" },    { "Panner 1 Position", 0.5f, "Centre" },
-        { "Panner 1 Position", 1.0f, "R 100" },    { "Panner 2 Front/Back", 0.25f, "Front 50" },
-        { "Panner 1 Level", 0.0f, "Off" },         { "Panner 1 Level", 1.0f, "+6.0 dB" },
-        { "Input", 1.0f, "+12.0 dB" },             { "Output", 0.0f, "-24.0 dB" },
-        { "Dynamics HP", 0.0f, "Off" },            { "Dynamics LP", 1.0f, "Off" },
-        { "Panner 1 Trigger HP", 1.0f, "5.00 kHz" }, { "Panner 1 Rate", 1.0f, "8.0 Hz" },
-        { "Panner 1 Offset", 0.25f, "90\xc2\xb0" }, { "Comp/Dirt", 1.0f, "Dirt 100" },
-        { "Mix", 0.5f, "50%" },                    { "Panner 1 Mod Delay", 1.0f, "20 ms" },
-        { "Panner 1 Sync Rate", 1.0f, "8 bars" },  { "Panner 1 Trigger", 0.5f, "A/B" },
-        { "Dynamics On", 1.0f, "Output" },
+        {"Panner 1 Position", 0.0f, "L 100"},
+        {"Panner 1 Position", 0.5f, "Centre"},
+        {"Panner 1 Position", 1.0f, "R 100"},
+        {"Panner 2 Front/Back", 0.25f, "Front 50"},
+        {"Panner 1 Level", 0.0f, "Off"},
+        {"Panner 1 Level", 1.0f, "+6.0 dB"},
+        {"Input", 1.0f, "+12.0 dB"},
+        {"Output", 0.0f, "-24.0 dB"},
+        {"Dynamics HP", 0.0f, "Off"},
+        {"Dynamics LP", 1.0f, "Off"},
+        {"Panner 1 Trigger HP", 1.0f, "5.00 kHz"},
+        {"Panner 1 Rate", 1.0f, "8.0 Hz"},
+        {"Panner 1 Offset", 0.25f, "90\xc2\xb0"},
+        {"Comp/Dirt", 1.0f, "Dirt 100"},
+        {"Mix", 0.5f, "50%"},
+        {"Panner 1 Mod Delay", 1.0f, "20 ms"},
+        {"Panner 1 Sync Rate", 1.0f, "8 bars"},
+        {"Panner 1 Trigger", 0.5f, "A/B"},
+        {"Dynamics On", 1.0f, "Output"},
     };
     // LV2 carries no value-to-text functions: its hosts print the plain value, or a choice's label.
     const Case lv2Cases[] = {
-        { "Panner 1 Position", 0.0f, "-100" }, { "Panner 1 Level", 1.0f, "6" }, { "Input", 0.0f, "-24" },
-        { "Panner 1 Trigger HP", 1.0f, "5000" }, { "Panner 1 Mod Delay", 1.0f, "20" },
-        { "Panner 1 Sync Rate", 1.0f, "8 bars" }, { "Panner 1 Trigger", 0.5f, "A/B" }, { "Dynamics On", 1.0f, "Output" },
+        {"Panner 1 Position", 0.0f, "-100"},
+        {"Panner 1 Level", 1.0f, "6"},
+        {"Input", 0.0f, "-24"},
+        {"Panner 1 Trigger HP", 1.0f, "5000"},
+        {"Panner 1 Mod Delay", 1.0f, "20"},
+        {"Panner 1 Sync Rate", 1.0f, "8 bars"},
+        {"Panner 1 Trigger", 0.5f, "A/B"},
+        {"Dynamics On", 1.0f, "Output"},
     };
     const bool vst3 = GetParam() == Format::vst3;
     const auto list = vst3 ? std::vector<Case>(std::begin(cases), std::end(cases))

@@ -7,14 +7,30 @@ using host::Format;
 namespace
 {
 const char* const kProgramNames[] = {
-    "Start: Default",          "Start: Gentle Sway",      "Pads: Slow Gyrel",
-    "Pads: Breathing Pad",     "Pads: Two Moons",         "Pads: Distant Swell",
-    "Reverb: Moving Reverb Return", "Reverb: Wide Room Drift", "Vocals: BGV Off Centre",
-    "Vocals: Harmony Weave",   "Vocals: Ad-lib Fly-By",   "Drums: Living Hi-Hats",
-    "Drums: Bouncing Percussion", "Drums: Hit Restart Swirl", "Drums: Room Pump",
-    "Guitar: Leslie-ish Spin", "Guitar: Tremolo Pan Eighths", "Synth: Arp Ping-Pong",
-    "Synth: Figure Eight Lead", "Synth: Ramp Sweep",      "FX: Roller Coaster",
-    "FX: Follow The Level",    "FX: Behind You",          "Mix Bus: Subtle Air",
+    "Start: Default",
+    "Start: Gentle Sway",
+    "Pads: Slow Gyrel",
+    "Pads: Breathing Pad",
+    "Pads: Two Moons",
+    "Pads: Distant Swell",
+    "Reverb: Moving Reverb Return",
+    "Reverb: Wide Room Drift",
+    "Vocals: BGV Off Centre",
+    "Vocals: Harmony Weave",
+    "Vocals: Ad-lib Fly-By",
+    "Drums: Living Hi-Hats",
+    "Drums: Bouncing Percussion",
+    "Drums: Hit Restart Swirl",
+    "Drums: Room Pump",
+    "Guitar: Leslie-ish Spin",
+    "Guitar: Tremolo Pan Eighths",
+    "Synth: Arp Ping-Pong",
+    "Synth: Figure Eight Lead",
+    "Synth: Ramp Sweep",
+    "FX: Roller Coaster",
+    "FX: Follow The Level",
+    "FX: Behind You",
+    "Mix Bus: Subtle Air",
 };
 
 int programIndex(juce::AudioPluginInstance& p, const juce::String& name)

@@ -71,14 +71,21 @@ TEST_P(SameAsDirect, SampleForSample)
     const cli::Folder folder;
     const auto input = cli::demo(setting.mono ? 1 : 2, 2 * (int) rate, rate);
     cli::writeWav(folder["in.wav"], input, rate);
-    juce::StringArray args { folder["in.wav"].getFullPathName(), folder["out.wav"].getFullPathName(),
-                             "--bits", "32", "--tail", "0", "--block", juce::String(block) };
+    juce::StringArray args{folder["in.wav"].getFullPathName(),
+                           folder["out.wav"].getFullPathName(),
+                           "--bits",
+                           "32",
+                           "--tail",
+                           "0",
+                           "--block",
+                           juce::String(block)};
     if (setting.program != nullptr)
-        args.addArray({ "--preset", setting.program });
+        args.addArray({"--preset", setting.program});
     for (const auto& v : setting.values)
-        args.addArray({ "--set", juce::String(v.id) + "=" + juce::String(v.plain) });
+        args.addArray({"--set", juce::String(v.id) + "=" + juce::String(v.plain)});
     if (setting.song)
-        args.addArray({ "--bpm", juce::String(setting.song->bpm), "--start-beat", juce::String(setting.song->startBeat) });
+        args.addArray(
+            {"--bpm", juce::String(setting.song->bpm), "--start-beat", juce::String(setting.song->startBeat)});
     else
         args.add("--stopped");
 
@@ -132,7 +139,8 @@ TEST_P(SameAsDirect, SampleForSample)
     }
     plugin->releaseResources();
     plugin->prepareToPlay(rate, block);
-    const auto out = transport ? renderWithTransport(*plugin, input, block, *transport) : host::render(*plugin, input, block);
+    const auto out =
+        transport ? renderWithTransport(*plugin, input, block, *transport) : host::render(*plugin, input, block);
     // An LV2 host builds a new instance in every prepare and hands it the values in its first
     // block, so the mix and output ramps (30 ms) start from the defaults there.
     const int from = format == Format::lv2 ? (int) (0.05 * rate) : 0;
@@ -159,15 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(Format::vst3, Format::lv2),
         ::testing::Values(
-            Setting { "Defaults", false, {} },
-            Setting { "MonoGyrelFree", true, { { "p1_path", 1, "Gyrel" }, { "p1_mode", 1, "Free" }, { "p1_rate", 2.5f }, { "p1_distance", 40 } } },
-            Setting { "LinkedWithDynamics", false, { { "link", 1, "On" }, { "level_p2", -3 }, { "dyn_place", 1, "Panner 1" }, { "drive", 12 }, { "character", 60 }, { "p1_mod_delay", 7.5f } } },
-            Setting { "ProgramBehindYou", false, {}, "FX: Behind You" },
-            Setting { "ProgramRoomPump", false, {}, "Drums: Room Pump" },
-            Setting { "ProgramTwoMoons", true, {}, "Pads: Two Moons" },
-            Setting { "SyncLockedToSong", false, { { "p1_path", 2, "Figure 8" }, { "p1_div", 5, "1/4" }, { "p2_div", 4, "1/4T" }, { "level_p2", -2 } }, "Synth: Arp Ping-Pong", Song { 97.0, 5.25 } },
-            Setting { "DriftWithTriggers", false, { { "p1_path", 3, "Drift" }, { "p1_mode", 1, "Free" }, { "p1_trigger", 3, "Speed" }, { "p1_sens", 90 }, { "p2_trigger", 1, "Restart" }, { "level_p2", -1.5f }, { "level_direct", -12 }, { "p1_predelay", 30 }, { "mix", 70 } } })),
+            Setting{"Defaults", false, {}},
+            Setting{"MonoGyrelFree",
+                    true,
+                    {{"p1_path", 1, "Gyrel"}, {"p1_mode", 1, "Free"}, {"p1_rate", 2.5f}, {"p1_distance", 40}}},
+            Setting{"LinkedWithDynamics",
+                    false,
+                    {{"link", 1, "On"},
+                     {"level_p2", -3},
+                     {"dyn_place", 1, "Panner 1"},
+                     {"drive", 12},
+                     {"character", 60},
+                     {"p1_mod_delay", 7.5f}}},
+            Setting{"ProgramBehindYou", false, {}, "FX: Behind You"},
+            Setting{"ProgramRoomPump", false, {}, "Drums: Room Pump"},
+            Setting{"ProgramTwoMoons", true, {}, "Pads: Two Moons"},
+            Setting{"SyncLockedToSong",
+                    false,
+                    {{"p1_path", 2, "Figure 8"}, {"p1_div", 5, "1/4"}, {"p2_div", 4, "1/4T"}, {"level_p2", -2}},
+                    "Synth: Arp Ping-Pong",
+                    Song{97.0, 5.25}},
+            Setting{"DriftWithTriggers",
+                    false,
+                    {{"p1_path", 3, "Drift"},
+                     {"p1_mode", 1, "Free"},
+                     {"p1_trigger", 3, "Speed"},
+                     {"p1_sens", 90},
+                     {"p2_trigger", 1, "Restart"},
+                     {"level_p2", -1.5f},
+                     {"level_direct", -12},
+                     {"p1_predelay", 30},
+                     {"mix", 70}}})),
     [](const auto& info)
-    {
-        return std::string(host::formatName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-    });
+    { return std::string(host::formatName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name; });

@@ -28,5 +28,6 @@ juce::AudioProcessorParameter* parameter(juce::AudioPluginInstance& plugin, cons
 void setFromText(juce::AudioPluginInstance& plugin, const juce::String& id, const juce::String& text);
 
 // Processes `input` (channels × samples) in blocks and returns the plug-in's output.
-juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize);
+juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                int blockSize);
 } // namespace host

@@ -8,10 +8,10 @@ namespace cli
 {
 Result run(const juce::StringArray& args)
 {
-    juce::StringArray all { GYREL_RENDER_PATH };
+    juce::StringArray all{GYREL_RENDER_PATH};
     all.addArray(args);
     juce::ChildProcess process;
-    if (! process.start(all))
+    if (!process.start(all))
         return {};
     Result r;
     r.output = process.readAllProcessOutput();
@@ -29,7 +29,8 @@ void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, dou
     juce::AiffAudioFormat aiff;
     const bool isAiff = file.hasFileExtension("aif;aiff");
     juce::AudioFormat& format = isAiff ? (juce::AudioFormat&) aiff : wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(stream.get(), rate, (unsigned) audio.getNumChannels(), isAiff ? 24 : 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(stream.get(), rate, (unsigned) audio.getNumChannels(), isAiff ? 24 : 32, {}, 0));
     if (writer == nullptr)
         return;
     stream.release();

@@ -64,29 +64,31 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
         std::vector<const char*> args; // "@x" is the file x in the test folder
         const char* message;
     };
-    const std::vector<Case> cases {
-        { "missing input", { "@missing.wav", "@out.wav" }, "does not exist" },
-        { "input is a folder", { "@sub", "@out.wav" }, "is a folder" },
-        { "unreadable input", { "@locked.wav", "@out.wav" }, "cannot read input" },
-        { "not audio", { "@text.wav", "@out.wav" }, "is not a WAV or AIFF file" },
-        { "output is the input", { "@in.wav", "@in.wav" }, "is the input" },
-        { "output is the input by another name", { "@in.wav", "@sub/../in.wav" }, "is the input" },
-        { "output folder missing", { "@in.wav", "@nowhere/out.wav", "--save-state", "@new.state" }, "the folder does not exist" },
-        { "output not WAV", { "@in.wav", "@out.mp3" }, "give it a .wav name" },
-        { "state saved over the input", { "@in.wav", "@out.wav", "--save-state", "@in.wav" }, "is the input" },
-        { "unknown preset", { "@in.wav", "@out.wav", "--preset", "Two Mons" }, "did you mean 'Pads: Two Moons'" },
-        { "preset number too high", { "@in.wav", "@out.wav", "--preset", "24" }, "no factory preset number 24" },
-        { "unknown parameter", { "@in.wav", "@out.wav", "--set", "p1_widht=40" }, "did you mean p1_width" },
-        { "unreadable value", { "@in.wav", "@out.wav", "--set", "p1_center=Q 35" }, "cannot read 'Q 35'" },
-        { "NaN value", { "@in.wav", "@out.wav", "--set", "p1_width=nan" }, "not a finite number" },
-        { "infinite value", { "@in.wav", "@out.wav", "--set", "output=-inf" }, "not a finite number" },
-        { "state not ours", { "@in.wav", "@out.wav", "--state", "@text.wav" }, "is not a TALVO Gyrel state" },
-        { "state missing", { "@in.wav", "@out.wav", "--state", "@missing.state" }, "does not exist" },
-        { "infinite tempo", { "@in.wav", "@out.wav", "--bpm", "inf" }, "finite" },
-        { "unknown option", { "@in.wav", "@out.wav", "--presets", "3" }, "did you mean --preset" },
+    const std::vector<Case> cases{
+        {"missing input", {"@missing.wav", "@out.wav"}, "does not exist"},
+        {"input is a folder", {"@sub", "@out.wav"}, "is a folder"},
+        {"unreadable input", {"@locked.wav", "@out.wav"}, "cannot read input"},
+        {"not audio", {"@text.wav", "@out.wav"}, "is not a WAV or AIFF file"},
+        {"output is the input", {"@in.wav", "@in.wav"}, "is the input"},
+        {"output is the input by another name", {"@in.wav", "@sub/../in.wav"}, "is the input"},
+        {"output folder missing",
+         {"@in.wav", "@nowhere/out.wav", "--save-state", "@new.state"},
+         "the folder does not exist"},
+        {"output not WAV", {"@in.wav", "@out.mp3"}, "give it a .wav name"},
+        {"state saved over the input", {"@in.wav", "@out.wav", "--save-state", "@in.wav"}, "is the input"},
+        {"unknown preset", {"@in.wav", "@out.wav", "--preset", "Two Mons"}, "did you mean 'Pads: Two Moons'"},
+        {"preset number too high", {"@in.wav", "@out.wav", "--preset", "24"}, "no factory preset number 24"},
+        {"unknown parameter", {"@in.wav", "@out.wav", "--set", "p1_widht=40"}, "did you mean p1_width"},
+        {"unreadable value", {"@in.wav", "@out.wav", "--set", "p1_center=Q 35"}, "cannot read 'Q 35'"},
+        {"NaN value", {"@in.wav", "@out.wav", "--set", "p1_width=nan"}, "not a finite number"},
+        {"infinite value", {"@in.wav", "@out.wav", "--set", "output=-inf"}, "not a finite number"},
+        {"state not ours", {"@in.wav", "@out.wav", "--state", "@text.wav"}, "is not a TALVO Gyrel state"},
+        {"state missing", {"@in.wav", "@out.wav", "--state", "@missing.state"}, "does not exist"},
+        {"infinite tempo", {"@in.wav", "@out.wav", "--bpm", "inf"}, "finite"},
+        {"unknown option", {"@in.wav", "@out.wav", "--presets", "3"}, "did you mean --preset"},
     };
 
-    for (const bool outputExists : { false, true })
+    for (const bool outputExists : {false, true})
         for (const auto& c : cases)
         {
             SCOPED_TRACE(juce::String(c.name) + (outputExists ? ", output exists" : ""));
@@ -120,15 +122,15 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
 TEST(RenderCli, ReadsValueTextsAndLimitsOutOfRangeValues)
 {
     const cli::Folder folder;
-    const auto typed = cli::run({ "--set", "p1_center=l35", "--set", "p1_div=1/8T", "--set", "level_p2=Off",
-                                  "--set", "p1_trig_hp=1.50 kHz", "--set", "p1_width=150", "--set", "link=On",
-                                  "--save-state", path(folder["typed.state"]) });
+    const auto typed = cli::run({"--set", "p1_center=l35", "--set", "p1_div=1/8T", "--set", "level_p2=Off", "--set",
+                                 "p1_trig_hp=1.50 kHz", "--set", "p1_width=150", "--set", "link=On", "--save-state",
+                                 path(folder["typed.state"])});
     ASSERT_EQ(typed.status, 0) << typed.output;
     EXPECT_TRUE(typed.output.contains("warning: p1_width: 150 is outside 0 .. 100")) << typed.output;
 
-    const auto plain = cli::run({ "--set", "p1_center=-35", "--set", "p1_div=1", "--set", "level_p2=-60",
-                                  "--set", "p1_trig_hp=1500", "--set", "p1_width=100", "--set", "link=1",
-                                  "--save-state", path(folder["plain.state"]) });
+    const auto plain =
+        cli::run({"--set", "p1_center=-35", "--set", "p1_div=1", "--set", "level_p2=-60", "--set", "p1_trig_hp=1500",
+                  "--set", "p1_width=100", "--set", "link=1", "--save-state", path(folder["plain.state"])});
     ASSERT_EQ(plain.status, 0) << plain.output;
     juce::MemoryBlock typedState, plainState;
     ASSERT_TRUE(folder["typed.state"].loadFileAsData(typedState));
@@ -136,8 +138,12 @@ TEST(RenderCli, ReadsValueTextsAndLimitsOutOfRangeValues)
     EXPECT_TRUE(typedState == plainState);
     const auto xml = juce::AudioProcessor::getXmlFromBinary(typedState.getData(), (int) typedState.getSize());
     ASSERT_NE(xml, nullptr);
-    for (const auto& [id, value] : std::vector<std::pair<const char*, double>> {
-             { "p1_center", -35.0 }, { "p1_div", 1.0 }, { "level_p2", -60.0 }, { "p1_trig_hp", 1500.0 }, { "p1_width", 100.0 }, { "link", 1.0 } })
+    for (const auto& [id, value] : std::vector<std::pair<const char*, double>>{{"p1_center", -35.0},
+                                                                               {"p1_div", 1.0},
+                                                                               {"level_p2", -60.0},
+                                                                               {"p1_trig_hp", 1500.0},
+                                                                               {"p1_width", 100.0},
+                                                                               {"link", 1.0}})
     {
         auto* param = xml->getChildByAttribute("id", id);
         ASSERT_NE(param, nullptr) << id;
@@ -153,8 +159,8 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     juce::String error;
 
     // Renderer -> host: a preset by its bare name, then edits typed as the plug-in shows them.
-    const auto saved = cli::run({ "--preset", "two moons", "--set", "p1_center=R 20", "--set", "p1_div=2 bars",
-                                  "--set", "output=-3", "--save-state", path(folder["cli.state"]) });
+    const auto saved = cli::run({"--preset", "two moons", "--set", "p1_center=R 20", "--set", "p1_div=2 bars", "--set",
+                                 "output=-3", "--save-state", path(folder["cli.state"])});
     ASSERT_EQ(saved.status, 0) << saved.output;
     juce::MemoryBlock bytes;
     ASSERT_TRUE(folder["cli.state"].loadFileAsData(bytes));
@@ -162,8 +168,11 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     ASSERT_NE(plugin, nullptr) << error;
     plugin->setStateInformation(vst3HostState(bytes).getData(), (int) vst3HostState(bytes).getSize());
     EXPECT_EQ(plugin->getProgramName(plugin->getCurrentProgram()), "Pads: Two Moons");
-    for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>> {
-             { "p1_center", "R 20" }, { "p1_div", "2 bars" }, { "output", "-3.0 dB" }, { "link", "On" }, { "level_p1", "-3.0 dB" } })
+    for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>>{{"p1_center", "R 20"},
+                                                                                   {"p1_div", "2 bars"},
+                                                                                   {"output", "-3.0 dB"},
+                                                                                   {"link", "On"},
+                                                                                   {"level_p1", "-3.0 dB"}})
     {
         auto* p = host::parameter(*plugin, id);
         ASSERT_NE(p, nullptr) << id;
@@ -174,21 +183,27 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     auto other = host::load(host::Format::vst3, kRate, kBlock, error);
     ASSERT_NE(other, nullptr) << error;
     other->prepareToPlay(kRate, kBlock);
-    for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>> {
-             { "p1_path", "Drift" }, { "p1_mode", "Free" }, { "p1_rate", "1.7" }, { "p1_trigger", "A/B" }, { "level_direct", "-9" }, { "mix", "80" } })
+    for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>>{{"p1_path", "Drift"},
+                                                                                   {"p1_mode", "Free"},
+                                                                                   {"p1_rate", "1.7"},
+                                                                                   {"p1_trigger", "A/B"},
+                                                                                   {"level_direct", "-9"},
+                                                                                   {"mix", "80"}})
         host::setFromText(*other, id, text);
     const auto input = cli::demo(2, 24000, kRate);
     host::render(*other, input, kBlock); // the changes arrive with a block, as in a playing host
     juce::MemoryBlock hostState;
     other->getStateInformation(hostState);
-    ASSERT_TRUE(folder["host.state"].replaceWithData(pluginState(hostState).getData(), pluginState(hostState).getSize()));
+    ASSERT_TRUE(
+        folder["host.state"].replaceWithData(pluginState(hostState).getData(), pluginState(hostState).getSize()));
     other->releaseResources();
     other->prepareToPlay(kRate, kBlock);
     const auto inHost = host::render(*other, input, kBlock);
 
     cli::writeWav(folder["in.wav"], input, kRate);
-    const auto rendered = cli::run({ path(folder["in.wav"]), path(folder["out.wav"]), "--state", path(folder["host.state"]),
-                                     "--bits", "32", "--tail", "0", "--block", juce::String(kBlock), "--stopped" });
+    const auto rendered =
+        cli::run({path(folder["in.wav"]), path(folder["out.wav"]), "--state", path(folder["host.state"]), "--bits",
+                  "32", "--tail", "0", "--block", juce::String(kBlock), "--stopped"});
     ASSERT_EQ(rendered.status, 0) << rendered.output;
     const auto inCli = cli::readWav(folder["out.wav"]);
     EXPECT_LE(worstDifference(inHost, inCli), 1e-5f);
@@ -201,8 +216,8 @@ TEST(RenderCli, RendersAFileWithTailPlotAndSummary)
     const cli::Folder folder;
     constexpr double rate = 44100.0;
     cli::writeWav(folder["in.aiff"], cli::demo(1, 44100, rate), rate);
-    const auto r = cli::run({ path(folder["in.aiff"]), path(folder["out.wav"]), "--preset", "Drums: Hit Restart Swirl",
-                              "--plot", path(folder["out.png"]) });
+    const auto r = cli::run({path(folder["in.aiff"]), path(folder["out.wav"]), "--preset", "Drums: Hit Restart Swirl",
+                             "--plot", path(folder["out.png"])});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.output.contains("x real time")) << r.output;
 
@@ -234,7 +249,7 @@ TEST(RenderCli, DamagedSamplesBecomeSilence)
         input.setSample(1, i + 1, std::numeric_limits<float>::infinity());
     }
     cli::writeWav(folder["in.wav"], input, kRate);
-    const auto r = cli::run({ path(folder["in.wav"]), path(folder["out.wav"]), "--bits", "32" });
+    const auto r = cli::run({path(folder["in.wav"]), path(folder["out.wav"]), "--bits", "32"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.output.contains("48 samples that are not finite")) << r.output;
 

@@ -25,7 +25,7 @@ juce::Image grabFromScreen(juce::Component& c)
         return {};
 
     const auto area = peer->getComponent().getLocalArea(&c, c.getLocalBounds());
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    const auto window = (::Window)(juce::pointer_sized_uint) peer->getNativeHandle();
     XSync(display, False);
     XImage* xi = XGetImage(display, window, area.getX(), area.getY(), (unsigned) area.getWidth(),
                            (unsigned) area.getHeight(), AllPlanes, ZPixmap);
@@ -39,9 +39,9 @@ juce::Image grabFromScreen(juce::Component& c)
             {
                 const auto p = XGetPixel(xi, x, y);
                 out.setPixelColour(x, y,
-                                   juce::Colour((juce::uint8) ((p & xi->red_mask) >> 16),
-                                                (juce::uint8) ((p & xi->green_mask) >> 8),
-                                                (juce::uint8) (p & xi->blue_mask)));
+                                   juce::Colour((juce::uint8)((p & xi->red_mask) >> 16),
+                                                (juce::uint8)((p & xi->green_mask) >> 8),
+                                                (juce::uint8)(p & xi->blue_mask)));
             }
         XDestroyImage(xi);
     }
@@ -64,7 +64,7 @@ void largestForeign(Display* d, ::Window w, XID ownClient, XID mask, juce::Recta
         XWindowAttributes a;
         if ((children[i] & ~mask) != ownClient && XGetWindowAttributes(d, children[i], &a)
             && a.width * a.height > best.getWidth() * best.getHeight())
-            best = { a.x, a.y, a.width, a.height };
+            best = {a.x, a.y, a.width, a.height};
         largestForeign(d, children[i], ownClient, mask, best);
     }
     if (children != nullptr)
@@ -80,7 +80,7 @@ juce::Rectangle<int> foreignChildWindow(juce::Component& c)
         return {};
     // Resource IDs carry their client in the bits above the server's resource mask.
     const XID mask = resourceMask(display);
-    const auto top = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    const auto top = (::Window)(juce::pointer_sized_uint) peer->getNativeHandle();
     juce::Rectangle<int> best;
     XSync(display, False);
     largestForeign(display, top, top & ~mask, mask, best);

@@ -29,21 +29,21 @@ struct Recorder : juce::AudioProcessorListener, juce::ValueTree::Listener
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override
     {
-        events.push_back({ 'v', index, v });
+        events.push_back({'v', index, v});
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
     {
-        events.push_back({ 'b', index, 0.0f });
+        events.push_back({'b', index, 0.0f});
     }
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
     {
-        events.push_back({ 'e', index, 0.0f });
+        events.push_back({'e', index, 0.0f});
     }
     void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier& property) override
     {
         if (property.toString() == "preset")
-            events.push_back({ 'p', -1, 0.0f });
+            events.push_back({'p', -1, 0.0f});
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(Bank, FreshInstanceHasNoPresetAndReadsAsProgramZero)
     param(p, "p1_width").setValueNotifyingHost(0.1f);
     EXPECT_FALSE(bank.edited());
 
-    EXPECT_EQ(bank.keep, juce::StringArray({ "compare", "gain_match" }));
+    EXPECT_EQ(bank.keep, juce::StringArray({"compare", "gain_match"}));
 }
 
 TEST_F(Bank, ProgramNames)
@@ -160,7 +160,7 @@ TEST_F(Bank, LoadIsOneGesturePerChangeThenThePresetIsRecorded)
             EXPECT_GT(e.index, ev[n * 3 - 2].index);
         }
     }
-    const char* listed[] = { "p1_div", "p1_width", "p1_depth" };
+    const char* listed[] = {"p1_div", "p1_width", "p1_depth"};
     for (int n = 0; n < 3; ++n)
     {
         const auto& e = ev[(size_t) (46 + n) * 3 + 1];
@@ -171,15 +171,16 @@ TEST_F(Bank, LoadIsOneGesturePerChangeThenThePresetIsRecorded)
 
 TEST_F(Bank, ValuesAreLimitedSnappedAppliedInOrderAndUnknownIdsSkipped)
 {
-    presets::Bank custom(p.apvts, { { "Test", "Edges",
-                                      { { "p1_width", 150.0f },
-                                        { "level_p1", -100.0f },
-                                        { "p1_div", 20.0f },
-                                        { "p1_path", -3.0f },
-                                        { "p1_mode", 1.6f },
-                                        { "p3_width", 10.0f },
-                                        { "p1_depth", 10.0f },
-                                        { "p1_depth", 20.0f } } } });
+    presets::Bank custom(p.apvts, {{"Test",
+                                    "Edges",
+                                    {{"p1_width", 150.0f},
+                                     {"level_p1", -100.0f},
+                                     {"p1_div", 20.0f},
+                                     {"p1_path", -3.0f},
+                                     {"p1_mode", 1.6f},
+                                     {"p3_width", 10.0f},
+                                     {"p1_depth", 10.0f},
+                                     {"p1_depth", 20.0f}}}});
     custom.load(0);
     EXPECT_EQ(plain(p, "p1_width"), 100.0f);
     EXPECT_EQ(plain(p, "level_p1"), -60.0f);
@@ -193,16 +194,17 @@ TEST_F(Bank, ValuesAreLimitedSnappedAppliedInOrderAndUnknownIdsSkipped)
 TEST_F(Bank, NonFiniteValuesLeaveTheDefault)
 {
     volatile double huge = 1e39; // too large for a float
-    presets::Bank custom(p.apvts, { { "Test", "Broken",
-                                      { { "p1_width", std::numeric_limits<float>::quiet_NaN() },
-                                        { "mix", std::numeric_limits<float>::infinity() },
-                                        { "p1_depth", -std::numeric_limits<float>::infinity() },
-                                        { "output", (float) huge },
-                                        { "p1_div", std::numeric_limits<float>::quiet_NaN() },
-                                        { "p1_distance", 25.0f } } } });
+    presets::Bank custom(p.apvts, {{"Test",
+                                    "Broken",
+                                    {{"p1_width", std::numeric_limits<float>::quiet_NaN()},
+                                     {"mix", std::numeric_limits<float>::infinity()},
+                                     {"p1_depth", -std::numeric_limits<float>::infinity()},
+                                     {"output", (float) huge},
+                                     {"p1_div", std::numeric_limits<float>::quiet_NaN()},
+                                     {"p1_distance", 25.0f}}}});
     scramble(p);
     custom.load(0);
-    for (const char* id : { "p1_width", "mix", "p1_depth", "output", "p1_div" })
+    for (const char* id : {"p1_width", "mix", "p1_depth", "output", "p1_div"})
         EXPECT_EQ(plain(p, id), plainDefault(param(p, id))) << id;
     EXPECT_NEAR(plain(p, "p1_distance"), 25.0f, 1e-4f);
 
@@ -214,7 +216,7 @@ TEST_F(Bank, NonFiniteValuesLeaveTheDefault)
 
 TEST_F(Bank, IndicesOutOfRangeChangeNothing)
 {
-    for (const bool afterLoad : { false, true })
+    for (const bool afterLoad : {false, true})
     {
         if (afterLoad)
             bank.load(4);
@@ -222,7 +224,7 @@ TEST_F(Bank, IndicesOutOfRangeChangeNothing)
         const auto before = allValues(p);
         const auto preset = bank.current();
         const auto snapshot = bank.snapshot();
-        for (const int index : { -1, 24, 25, INT_MIN, INT_MAX })
+        for (const int index : {-1, 24, 25, INT_MIN, INT_MAX})
         {
             bank.load(index);
             p.setCurrentProgram(index);
@@ -240,7 +242,7 @@ TEST_F(Bank, EditedFollowsAnyMoveBeyondTheTolerance)
     EXPECT_EQ(bank.values().size(), 46u);
     ASSERT_FALSE(bank.edited());
 
-    for (const char* id : { "p1_width", "p2_rate", "output", "link", "p1_path" })
+    for (const char* id : {"p1_width", "p2_rate", "output", "link", "p1_path"})
     {
         auto& rp = param(p, id);
         const float loaded = rp.getValue();

@@ -16,18 +16,30 @@ TEST(FactoryPresets, AllTwentyFourInMenuOrder)
         size_t values;
     };
     const Entry expected[] = {
-        { "Start", "Default", 0 },           { "Start", "Gentle Sway", 3 },
-        { "Pads", "Slow Gyrel", 5 },         { "Pads", "Breathing Pad", 6 },
-        { "Pads", "Two Moons", 7 },          { "Pads", "Distant Swell", 6 },
-        { "Reverb", "Moving Reverb Return", 6 }, { "Reverb", "Wide Room Drift", 7 },
-        { "Vocals", "BGV Off Centre", 5 },   { "Vocals", "Harmony Weave", 7 },
-        { "Vocals", "Ad-lib Fly-By", 5 },    { "Drums", "Living Hi-Hats", 4 },
-        { "Drums", "Bouncing Percussion", 5 }, { "Drums", "Hit Restart Swirl", 5 },
-        { "Drums", "Room Pump", 6 },         { "Guitar", "Leslie-ish Spin", 6 },
-        { "Guitar", "Tremolo Pan Eighths", 4 }, { "Synth", "Arp Ping-Pong", 4 },
-        { "Synth", "Figure Eight Lead", 5 }, { "Synth", "Ramp Sweep", 3 },
-        { "FX", "Roller Coaster", 9 },       { "FX", "Follow The Level", 3 },
-        { "FX", "Behind You", 3 },           { "Mix Bus", "Subtle Air", 7 },
+        {"Start", "Default", 0},
+        {"Start", "Gentle Sway", 3},
+        {"Pads", "Slow Gyrel", 5},
+        {"Pads", "Breathing Pad", 6},
+        {"Pads", "Two Moons", 7},
+        {"Pads", "Distant Swell", 6},
+        {"Reverb", "Moving Reverb Return", 6},
+        {"Reverb", "Wide Room Drift", 7},
+        {"Vocals", "BGV Off Centre", 5},
+        {"Vocals", "Harmony Weave", 7},
+        {"Vocals", "Ad-lib Fly-By", 5},
+        {"Drums", "Living Hi-Hats", 4},
+        {"Drums", "Bouncing Percussion", 5},
+        {"Drums", "Hit Restart Swirl", 5},
+        {"Drums", "Room Pump", 6},
+        {"Guitar", "Leslie-ish Spin", 6},
+        {"Guitar", "Tremolo Pan Eighths", 4},
+        {"Synth", "Arp Ping-Pong", 4},
+        {"Synth", "Figure Eight Lead", 5},
+        {"Synth", "Ramp Sweep", 3},
+        {"FX", "Roller Coaster", 9},
+        {"FX", "Follow The Level", 3},
+        {"FX", "Behind You", 3},
+        {"Mix Bus", "Subtle Air", 7},
     };
     const auto list = presets::factoryPresets();
     ASSERT_EQ(list.size(), std::size(expected));
@@ -73,11 +85,11 @@ TEST(FactoryPresets, SpotValuesInTheirOwnUnits)
                 return v.value;
         return NAN;
     };
-    EXPECT_EQ(valueOf(3, "p1_rate"), 0.12f);     // Hz, as the nearest float
-    EXPECT_EQ(valueOf(8, "p1_center"), -55.0f);  // percent, negative = left
+    EXPECT_EQ(valueOf(3, "p1_rate"), 0.12f);    // Hz, as the nearest float
+    EXPECT_EQ(valueOf(8, "p1_center"), -55.0f); // percent, negative = left
     EXPECT_EQ(valueOf(12, "p1_trig_hp"), 2000.0f);
     EXPECT_EQ(valueOf(14, "character"), -70.0f);
-    EXPECT_EQ(valueOf(14, "dyn_place"), 3.0f);   // Output
+    EXPECT_EQ(valueOf(14, "dyn_place"), 3.0f); // Output
     EXPECT_EQ(valueOf(22, "p1_front_back"), 100.0f);
     EXPECT_EQ(valueOf(23, "p1_mod_delay"), 0.5f);
     EXPECT_EQ(valueOf(23, "mix"), 60.0f);

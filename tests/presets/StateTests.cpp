@@ -29,14 +29,14 @@ void makeBusy(GyrelProcessor& p)
 
 bool allFinite(const ob::Params& q)
 {
-    bool ok = std::isfinite(q.drive) && std::isfinite(q.character) && std::isfinite(q.dyn_hp)
-              && std::isfinite(q.dyn_lp) && std::isfinite(q.input) && std::isfinite(q.level_p1)
-              && std::isfinite(q.level_p2) && std::isfinite(q.level_direct) && std::isfinite(q.mix);
+    bool ok = std::isfinite(q.drive) && std::isfinite(q.character) && std::isfinite(q.dyn_hp) && std::isfinite(q.dyn_lp)
+              && std::isfinite(q.input) && std::isfinite(q.level_p1) && std::isfinite(q.level_p2)
+              && std::isfinite(q.level_direct) && std::isfinite(q.mix);
     for (const auto& n : q.panner)
-        ok = ok && std::isfinite(n.rate) && std::isfinite(n.offset) && std::isfinite(n.width)
-             && std::isfinite(n.depth) && std::isfinite(n.center) && std::isfinite(n.front_back)
-             && std::isfinite(n.distance) && std::isfinite(n.predelay) && std::isfinite(n.mod_delay)
-             && std::isfinite(n.sens) && std::isfinite(n.trig_hp);
+        ok = ok && std::isfinite(n.rate) && std::isfinite(n.offset) && std::isfinite(n.width) && std::isfinite(n.depth)
+             && std::isfinite(n.center) && std::isfinite(n.front_back) && std::isfinite(n.distance)
+             && std::isfinite(n.predelay) && std::isfinite(n.mod_delay) && std::isfinite(n.sens)
+             && std::isfinite(n.trig_hp);
     return ok;
 }
 } // namespace
@@ -132,19 +132,25 @@ TEST(SavedState, UnreadableBlocksChangeNothing)
         juce::MemoryBlock block;
     };
     const Case cases[] = {
-        { "empty", {} },
-        { "one byte", bytes({ 'V' }) },
-        { "magic and length only (8 bytes)", truncated(8) },
-        { "magic, length and one byte", truncated(9) },
-        { "wrong magic", wrap(text, 0x21324357) },
-        { "magic byte-swapped", wrap(text, 0x56433221) },
-        { "length zero", [&] { auto b = valid; std::memset((char*) b.getData() + 4, 0, 4); return b; }() },
-        { "cut in the middle of the XML", truncated(valid.getSize() / 2) },
-        { "not XML", wrap("TALVOGyrelState p1_width=3") },
-        { "empty document", wrap("") },
-        { "another root", wrap(text.replace("TALVOGyrelState", "OtherPluginState")) },
-        { "root with a prefix", wrap(text.replace("TALVOGyrelState", "XTALVOGyrelState")) },
-        { "root cut short", wrap(text.replace("TALVOGyrelState", "TALVOGyrel")) },
+        {"empty", {}},
+        {"one byte", bytes({'V'})},
+        {"magic and length only (8 bytes)", truncated(8)},
+        {"magic, length and one byte", truncated(9)},
+        {"wrong magic", wrap(text, 0x21324357)},
+        {"magic byte-swapped", wrap(text, 0x56433221)},
+        {"length zero",
+         [&]
+         {
+             auto b = valid;
+             std::memset((char*) b.getData() + 4, 0, 4);
+             return b;
+         }()},
+        {"cut in the middle of the XML", truncated(valid.getSize() / 2)},
+        {"not XML", wrap("TALVOGyrelState p1_width=3")},
+        {"empty document", wrap("")},
+        {"another root", wrap(text.replace("TALVOGyrelState", "OtherPluginState"))},
+        {"root with a prefix", wrap(text.replace("TALVOGyrelState", "XTALVOGyrelState"))},
+        {"root cut short", wrap(text.replace("TALVOGyrelState", "TALVOGyrel"))},
     };
 
     for (const auto& c : cases)
@@ -216,9 +222,9 @@ TEST(SavedState, PartialAndForeignStatesFollowTheTreeRules)
 // count as missing, so the parameter takes its default. Readable numbers still restore.
 TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
 {
-    const char* ids[] = { "p1_width", "p2_rate", "p1_div", "link", "mix", "output", "level_p1", "dyn_lp" };
-    const char* bad[] = { "nan", "-nan", "NaN", "inf", "-inf", "Infinity", "1e39", "-1e39", "1e400", "",
-                          " ", "abc", "12abc", "0x10", "--1" };
+    const char* ids[] = {"p1_width", "p2_rate", "p1_div", "link", "mix", "output", "level_p1", "dyn_lp"};
+    const char* bad[] = {"nan",   "-nan", "NaN", "inf", "-inf",  "Infinity", "1e39", "-1e39",
+                         "1e400", "",     " ",   "abc", "12abc", "0x10",     "--1"};
 
     for (const char* text : bad)
     {
@@ -270,7 +276,7 @@ TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
         const char* text;
         float value;
     };
-    for (const Good g : { Good { " 45 ", 45.0f }, Good { "4.5e1", 45.0f }, Good { "+45.0", 45.0f }, Good { "1e-45", 0.0f } })
+    for (const Good g : {Good{" 45 ", 45.0f}, Good{"4.5e1", 45.0f}, Good{"+45.0", 45.0f}, Good{"1e-45", 0.0f}})
     {
         GyrelProcessor p;
         auto xml = savedXml(p);
@@ -286,7 +292,10 @@ namespace
 struct HostMirror : juce::AudioProcessorListener
 {
     std::vector<float> values;
-    explicit HostMirror(GyrelProcessor& p) : values(allValues(p)) {}
+    explicit HostMirror(GyrelProcessor& p)
+        : values(allValues(p))
+    {
+    }
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float v) override
     {
         values[(size_t) index] = v;
@@ -300,11 +309,11 @@ struct HostMirror : juce::AudioProcessorListener
 // and what the host was last told of it, must be the saved value again.
 TEST(SavedState, RestoreTellsTheHostEveryValueWhateverItHeldBefore)
 {
-    for (const bool fresh : { true, false })
+    for (const bool fresh : {true, false})
     {
         SCOPED_TRACE(fresh ? "defaults saved" : "preset and edits saved");
         GyrelProcessor p;
-        if (! fresh)
+        if (!fresh)
             makeBusy(p);
         const auto block = saved(p);
         const auto expected = allValues(p);
@@ -331,8 +340,8 @@ TEST(SavedState, RestoreTellsTheHostEveryValueWhateverItHeldBefore)
 // and the name is kept for a later save.
 TEST(SavedState, AStoredPresetBeyondTheListIsReportedWithinIt)
 {
-    for (const auto& [stored, reported] : std::initializer_list<std::pair<const char*, int>> {
-             { "99", 23 }, { "24", 23 }, { "-7", 0 }, { "5", 5 } })
+    for (const auto& [stored, reported] :
+         std::initializer_list<std::pair<const char*, int>>{{"99", 23}, {"24", 23}, {"-7", 0}, {"5", 5}})
     {
         GyrelProcessor p;
         auto xml = savedXml(p);
@@ -347,7 +356,7 @@ TEST(SavedState, AStoredPresetBeyondTheListIsReportedWithinIt)
 // loaded through LV2, the plug-in reports every value when the wrapper prepares it.
 TEST(SavedState, LoadedThroughLv2EveryValueIsReportedAtInstantiation)
 {
-    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3 })
+    for (const auto wrapper : {juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3})
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin(wrapper); // as the format's wrapper does
         GyrelProcessor p;
@@ -384,7 +393,7 @@ TEST(SavedState, ValuesBetweenStepsAreSavedAsHeld)
     EXPECT_EQ(saved(p), first);
     const auto xml = savedXml(p);
     EXPECT_EQ(param(p, "compare").getValue(), 1.0f); // a switch holds a whole step, as a host reads it
-    for (const char* id : { "p1_front_back", "p2_center", "compare" })
+    for (const char* id : {"p1_front_back", "p2_center", "compare"})
     {
         const auto* child = xml->getChildByAttribute("id", id);
         ASSERT_NE(child, nullptr) << id;
@@ -403,7 +412,8 @@ TEST(SavedState, TextThatIsNotUtf8OrHoldsCommentsChangesNothing)
     const auto cut = text.upToLastOccurrenceOf("<PARAM", false, false); // unfinished, like the fuzzer's
     const juce::MemoryBlock broken[] = {
         wrap(text.replace("<PARAM id=\"drive\"", "<PARAM note=\"\xC3\x28\" id=\"drive\"")),
-        [&] {
+        [&]
+        {
             auto b = wrap(cut + "<PARAM id=\"p1_reverse\" value=\"");
             b.insert("\xF0", 1, b.getSize() - 1); // a four-byte lead with nothing after it
             const auto length = (uint32_t) b.getSize() - 9;

@@ -43,7 +43,7 @@ bool allFinite(const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
         for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite(b.getSample(ch, i)))
+            if (!std::isfinite(b.getSample(ch, i)))
                 return false;
     return true;
 }
@@ -68,11 +68,11 @@ struct BadSampleCase
 std::vector<BadSampleCase> badSampleCases()
 {
     std::vector<BadSampleCase> cases;
-    for (const float bad : { kNaN, kInf, -kInf })
-        for (const int dyn : { 0, 1, 3 })
-            for (const int channels : { 1, 2 })
-                for (const int mode : { 0, 1, 2, 3 })
-                    cases.push_back({ bad, dyn, channels, mode });
+    for (const float bad : {kNaN, kInf, -kInf})
+        for (const int dyn : {0, 1, 3})
+            for (const int channels : {1, 2})
+                for (const int mode : {0, 1, 2, 3})
+                    cases.push_back({bad, dyn, channels, mode});
     return cases;
 }
 } // namespace
@@ -83,10 +83,10 @@ TEST(BadHostInput, OneNonFiniteSampleIsHeardAsSilence)
 {
     for (const auto& c : badSampleCases())
     {
-        SCOPED_TRACE(::testing::Message() << "bad " << c.bad << " dyn " << c.dynPlace << " channels " << c.channels
-                                          << " mode " << c.mode);
+        SCOPED_TRACE(::testing::Message()
+                     << "bad " << c.bad << " dyn " << c.dynPlace << " channels " << c.channels << " mode " << c.mode);
         GyrelProcessor hit, clean;
-        for (auto* p : { &hit, &clean })
+        for (auto* p : {&hit, &clean})
         {
             p->setPlayConfigDetails(c.channels, 2, kRate, kBlock);
             set(*p, "p1_mode", (float) c.mode);
@@ -150,7 +150,7 @@ TEST(BadHostInput, BlocksOfNonFiniteSamplesAreSilence)
 // editor's float can show (found by fuzzing: it was published as infinite).
 TEST(BadHostInput, BadTempoCountsAsNoTempo)
 {
-    for (const double tempo : { (double) kNaN, (double) kInf, (double) -kInf, 0.0, -90.0, 1.0e300 })
+    for (const double tempo : {(double) kNaN, (double) kInf, (double) -kInf, 0.0, -90.0, 1.0e300})
     {
         SCOPED_TRACE(tempo);
         GyrelProcessor bad, good;
@@ -160,7 +160,7 @@ TEST(BadHostInput, BadTempoCountsAsNoTempo)
         goodHead.info.setBpm(120.0);
         bad.setPlayHead(&badHead);
         good.setPlayHead(&goodHead);
-        for (auto* p : { &bad, &good })
+        for (auto* p : {&bad, &good})
         {
             set(*p, "p1_div", 4.0f); // 1/4: two cycles a second at 120
             p->prepareToPlay(kRate, kBlock);
@@ -195,7 +195,7 @@ TEST(BadHostInput, BadTempoCountsAsNoTempo)
 // stopped. A finite but absurd one restarts the path instead of poisoning it.
 TEST(BadHostInput, BadSongPositionLocksNothing)
 {
-    for (const double ppq : { (double) kNaN, (double) kInf, (double) -kInf })
+    for (const double ppq : {(double) kNaN, (double) kInf, (double) -kInf})
     {
         SCOPED_TRACE(ppq);
         GyrelProcessor playing, stopped;
@@ -208,7 +208,7 @@ TEST(BadHostInput, BadSongPositionLocksNothing)
         playing.setPlayHead(&playingHead);
         stopped.setPlayHead(&stoppedHead);
         juce::MidiBuffer midi;
-        for (auto* p : { &playing, &stopped })
+        for (auto* p : {&playing, &stopped})
             p->prepareToPlay(kRate, kBlock);
         for (int b = 0; b < 20; ++b)
         {
@@ -224,12 +224,12 @@ TEST(BadHostInput, BadSongPositionLocksNothing)
     FakePlayHead head;
     head.info.setBpm(120.0);
     head.info.setIsPlaying(true);
-    set(p, "p1_div", 0.0f); // the shortest division: the largest phase for a position
+    set(p, "p1_div", 0.0f);  // the shortest division: the largest phase for a position
     set(p, "p1_path", 3.0f); // DRIFT turns the phase into a segment index
     p.setPlayHead(&head);
     p.prepareToPlay(kRate, kBlock);
     juce::MidiBuffer midi;
-    for (const double ppq : { std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1.0e300, 8.0 })
+    for (const double ppq : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1.0e300, 8.0})
     {
         head.info.setPpqPosition(ppq);
         auto io = sine(2, 0);

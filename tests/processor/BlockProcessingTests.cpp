@@ -158,11 +158,11 @@ TEST_F(Block, DynamicsSitsWhereItIsPlaced)
         int place;
         bool changesDirect;
     };
-    const Case cases[] = { { 0, false }, { 1, false }, { 2, true }, { 3, true } };
+    const Case cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
     for (const auto& c : cases)
     {
         GyrelProcessor fresh;
-        for (auto* id : { "level_p1", "level_direct", "drive", "character" })
+        for (auto* id : {"level_p1", "level_direct", "drive", "character"})
         {
             auto* src = p.apvts.getParameter(id);
             fresh.apvts.getParameter(id)->setValueNotifyingHost(src->getValue());
@@ -259,14 +259,15 @@ TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
         int channels;
     };
     const Case cases[] = {
-        { "defaults", {}, {}, 2 },
-        { "mix ramps", {}, { { "mix", 40.0f } }, 2 },
-        { "gain match", { { "gain_match", 1.0f }, { "mix", 70.0f } }, {}, 2 },
-        { "compare fades in", { { "output", -6.0f } }, { { "compare", 1.0f } }, 2 },
-        { "output ramps", {}, { { "output", 9.0f } }, 2 },
-        { "mono", { { "level_direct", -6.0f } }, {}, 1 },
+        {"defaults", {}, {}, 2},
+        {"mix ramps", {}, {{"mix", 40.0f}}, 2},
+        {"gain match", {{"gain_match", 1.0f}, {"mix", 70.0f}}, {}, 2},
+        {"compare fades in", {{"output", -6.0f}}, {{"compare", 1.0f}}, 2},
+        {"output ramps", {}, {{"output", 9.0f}}, 2},
+        {"mono", {{"level_direct", -6.0f}}, {}, 1},
     };
-    const auto peakDb = [](const juce::AudioBuffer<float>& b, int channels) {
+    const auto peakDb = [](const juce::AudioBuffer<float>& b, int channels)
+    {
         float peak = 0.0f;
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < b.getNumSamples(); ++i)
@@ -278,7 +279,8 @@ TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
         SCOPED_TRACE(c.name);
         GyrelProcessor p;
         juce::MidiBuffer midi;
-        const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings) {
+        const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings)
+        {
             for (const auto& [id, v] : settings)
             {
                 auto* rp = p.apvts.getParameter(id);
@@ -332,7 +334,7 @@ TEST_F(Block, SongPositionLocksTheSyncPhase)
             io = signal(2, kBlock, b * kBlock);
             p.processBlock(io, midi);
         }
-        return std::pair { p.posX[0].load(), p.posY[0].load() };
+        return std::pair{p.posX[0].load(), p.posY[0].load()};
     };
 
     // The output smoothing (6 ms) has settled after ten blocks.
@@ -377,10 +379,20 @@ TEST_F(Block, LongerBlockThanPreparedIsProcessedTheSame)
 
 TEST_F(Block, OutputStaysFiniteUnderHeavySettings)
 {
-    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>> {
-             { "p1_mod_delay", 20.0f }, { "p1_predelay", 100.0f }, { "p1_distance", 100.0f }, { "level_p2", 6.0f },
-             { "level_direct", 6.0f }, { "input", 12.0f }, { "output", 24.0f }, { "dyn_place", 3.0f }, { "drive", 24.0f },
-             { "p1_trigger", 3.0f }, { "p2_trigger", 4.0f }, { "p2_mode", 2.0f }, { "p1_mode", 1.0f }, { "p1_rate", 8.0f } })
+    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>>{{"p1_mod_delay", 20.0f},
+                                                                             {"p1_predelay", 100.0f},
+                                                                             {"p1_distance", 100.0f},
+                                                                             {"level_p2", 6.0f},
+                                                                             {"level_direct", 6.0f},
+                                                                             {"input", 12.0f},
+                                                                             {"output", 24.0f},
+                                                                             {"dyn_place", 3.0f},
+                                                                             {"drive", 24.0f},
+                                                                             {"p1_trigger", 3.0f},
+                                                                             {"p2_trigger", 4.0f},
+                                                                             {"p2_mode", 2.0f},
+                                                                             {"p1_mode", 1.0f},
+                                                                             {"p1_rate", 8.0f}})
         set(id, v);
     p.prepareToPlay(96000.0, 64);
     for (int b = 0; b < 400; ++b)

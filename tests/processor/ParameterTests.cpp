@@ -25,15 +25,16 @@ TEST(Parameters, HostSeesFortyEightInTableOrder)
     const auto& list = p.getParameters();
     ASSERT_EQ(list.size(), 48);
 
-    const char* suffixes[] = { "mode", "path", "shape", "reverse", "div", "rate", "offset", "width", "depth",
-                               "center", "front_back", "distance", "predelay", "mod_delay", "trigger", "sens", "trig_hp" };
+    const char* suffixes[] = {"mode",     "path",      "shape",   "reverse", "div",        "rate",
+                              "offset",   "width",     "depth",   "center",  "front_back", "distance",
+                              "predelay", "mod_delay", "trigger", "sens",    "trig_hp"};
     juce::StringArray expected;
     for (int n = 0; n < 2; ++n)
         for (auto* s : suffixes)
             expected.add(ids::p(n, s));
-    expected.addArray(juce::StringArray { "link", "dyn_place", "drive", "character", "dyn_hp", "dyn_lp", "input",
-                                          "level_p1", "level_p2", "level_direct", "mix", "output", "gain_match",
-                                          "compare" });
+    expected.addArray(juce::StringArray{"link", "dyn_place", "drive", "character", "dyn_hp", "dyn_lp", "input",
+                                        "level_p1", "level_p2", "level_direct", "mix", "output", "gain_match",
+                                        "compare"});
 
     for (int i = 0; i < 48; ++i)
     {
@@ -57,26 +58,26 @@ TEST(Parameters, NamesLabelsDefaultsAndRanges)
         float lo, hi, def;
     };
     const Case cases[] = {
-        { "p1_rate", "Panner 1 Rate", "Hz", 0.02f, 8.0f, 0.25f },
-        { "p1_offset", "Panner 1 Offset", "deg", 0.0f, 360.0f, 0.0f },
-        { "p1_width", "Panner 1 Width", "%", 0.0f, 100.0f, 80.0f },
-        { "p2_width", "Panner 2 Width", "%", 0.0f, 100.0f, 60.0f },
-        { "p2_center", "Panner 2 Position", "", -100.0f, 100.0f, 0.0f },
-        { "p1_front_back", "Panner 1 Front/Back", "", -100.0f, 100.0f, 0.0f },
-        { "p1_predelay", "Panner 1 Pre-Delay", "ms", 0.0f, 100.0f, 0.0f },
-        { "p1_mod_delay", "Panner 1 Mod Delay", "ms", 0.0f, 20.0f, 2.0f },
-        { "p2_trig_hp", "Panner 2 Trigger HP", "Hz", 20.0f, 5000.0f, 120.0f },
-        { "p1_sens", "Panner 1 Sensitivity", "%", 0.0f, 100.0f, 50.0f },
-        { "drive", "Drive", "dB", 0.0f, 24.0f, 6.0f },
-        { "character", "Comp/Dirt", "", -100.0f, 100.0f, -40.0f },
-        { "dyn_hp", "Dynamics HP", "Hz", 20.0f, 1000.0f, 20.0f },
-        { "dyn_lp", "Dynamics LP", "Hz", 1000.0f, 20000.0f, 20000.0f },
-        { "input", "Input", "dB", -24.0f, 12.0f, 0.0f },
-        { "level_p1", "Panner 1 Level", "dB", -60.0f, 6.0f, 0.0f },
-        { "level_p2", "Panner 2 Level", "dB", -60.0f, 6.0f, -60.0f },
-        { "level_direct", "Direct Level", "dB", -60.0f, 6.0f, -60.0f },
-        { "mix", "Mix", "%", 0.0f, 100.0f, 100.0f },
-        { "output", "Output", "dB", -24.0f, 24.0f, 0.0f },
+        {"p1_rate", "Panner 1 Rate", "Hz", 0.02f, 8.0f, 0.25f},
+        {"p1_offset", "Panner 1 Offset", "deg", 0.0f, 360.0f, 0.0f},
+        {"p1_width", "Panner 1 Width", "%", 0.0f, 100.0f, 80.0f},
+        {"p2_width", "Panner 2 Width", "%", 0.0f, 100.0f, 60.0f},
+        {"p2_center", "Panner 2 Position", "", -100.0f, 100.0f, 0.0f},
+        {"p1_front_back", "Panner 1 Front/Back", "", -100.0f, 100.0f, 0.0f},
+        {"p1_predelay", "Panner 1 Pre-Delay", "ms", 0.0f, 100.0f, 0.0f},
+        {"p1_mod_delay", "Panner 1 Mod Delay", "ms", 0.0f, 20.0f, 2.0f},
+        {"p2_trig_hp", "Panner 2 Trigger HP", "Hz", 20.0f, 5000.0f, 120.0f},
+        {"p1_sens", "Panner 1 Sensitivity", "%", 0.0f, 100.0f, 50.0f},
+        {"drive", "Drive", "dB", 0.0f, 24.0f, 6.0f},
+        {"character", "Comp/Dirt", "", -100.0f, 100.0f, -40.0f},
+        {"dyn_hp", "Dynamics HP", "Hz", 20.0f, 1000.0f, 20.0f},
+        {"dyn_lp", "Dynamics LP", "Hz", 1000.0f, 20000.0f, 20000.0f},
+        {"input", "Input", "dB", -24.0f, 12.0f, 0.0f},
+        {"level_p1", "Panner 1 Level", "dB", -60.0f, 6.0f, 0.0f},
+        {"level_p2", "Panner 2 Level", "dB", -60.0f, 6.0f, -60.0f},
+        {"level_direct", "Direct Level", "dB", -60.0f, 6.0f, -60.0f},
+        {"mix", "Mix", "%", 0.0f, 100.0f, 100.0f},
+        {"output", "Output", "dB", -24.0f, 24.0f, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -100,14 +101,10 @@ TEST(Parameters, NamesLabelsDefaultsAndRanges)
         const char* defText;
     };
     const ChoiceCase choices[] = {
-        { "p1_mode", "Panner 1 Motion", 4, 0, "Sync" },
-        { "p1_path", "Panner 1 Path", 4, 0, "Swing" },
-        { "p2_path", "Panner 2 Path", 4, 1, "Gyrel" },
-        { "p1_shape", "Panner 1 Shape", 4, 0, "Smooth" },
-        { "p1_div", "Panner 1 Sync Rate", 12, 8, "1 bar" },
-        { "p2_div", "Panner 2 Sync Rate", 12, 9, "2 bars" },
-        { "p2_trigger", "Panner 2 Trigger", 5, 0, "Off" },
-        { "dyn_place", "Dynamics On", 4, 0, "Off" },
+        {"p1_mode", "Panner 1 Motion", 4, 0, "Sync"},     {"p1_path", "Panner 1 Path", 4, 0, "Swing"},
+        {"p2_path", "Panner 2 Path", 4, 1, "Gyrel"},      {"p1_shape", "Panner 1 Shape", 4, 0, "Smooth"},
+        {"p1_div", "Panner 1 Sync Rate", 12, 8, "1 bar"}, {"p2_div", "Panner 2 Sync Rate", 12, 9, "2 bars"},
+        {"p2_trigger", "Panner 2 Trigger", 5, 0, "Off"},  {"dyn_place", "Dynamics On", 4, 0, "Off"},
     };
     for (const auto& c : choices)
     {
@@ -119,7 +116,7 @@ TEST(Parameters, NamesLabelsDefaultsAndRanges)
         EXPECT_EQ(choice->getIndex(), c.def);
         EXPECT_EQ(choice->getCurrentValueAsText(), c.defText);
     }
-    for (auto* id : { "p1_reverse", "p2_reverse", "link", "gain_match", "compare" })
+    for (auto* id : {"p1_reverse", "p2_reverse", "link", "gain_match", "compare"})
     {
         SCOPED_TRACE(id);
         auto* sw = dynamic_cast<juce::AudioParameterBool*>(&param(p, id));
@@ -147,15 +144,15 @@ TEST(Parameters, SkewPlacesValuesWhereTheHostExpects)
         double normalised;
     };
     const Case cases[] = {
-        { "p1_rate", 0.25f, std::pow((0.25 - 0.02) / 7.98, 0.35) },
-        { "p1_predelay", 25.0f, 0.5 },
-        { "p1_mod_delay", 5.0f, std::pow(0.25, 0.6) },
-        { "p1_trig_hp", 120.0f, std::pow(100.0 / 4980.0, 0.3) },
-        { "dyn_hp", 500.0f, std::pow(480.0 / 980.0, 0.4) },
-        { "dyn_lp", 5000.0f, std::pow(4000.0 / 19000.0, 0.4) },
-        { "level_p1", 0.0f, std::pow(60.0 / 66.0, 2.2) },
-        { "p1_width", 25.0f, 0.25 },
-        { "output", 0.0f, 0.5 },
+        {"p1_rate", 0.25f, std::pow((0.25 - 0.02) / 7.98, 0.35)},
+        {"p1_predelay", 25.0f, 0.5},
+        {"p1_mod_delay", 5.0f, std::pow(0.25, 0.6)},
+        {"p1_trig_hp", 120.0f, std::pow(100.0 / 4980.0, 0.3)},
+        {"dyn_hp", 500.0f, std::pow(480.0 / 980.0, 0.4)},
+        {"dyn_lp", 5000.0f, std::pow(4000.0 / 19000.0, 0.4)},
+        {"level_p1", 0.0f, std::pow(60.0 / 66.0, 2.2)},
+        {"p1_width", 25.0f, 0.25},
+        {"output", 0.0f, 0.5},
     };
     for (const auto& c : cases)
     {
@@ -178,28 +175,58 @@ TEST(Parameters, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "level_p1", -59.95f, "Off" },     { "level_p1", -60.0f, "Off" },    { "level_p1", -59.9f, "-59.9 dB" },
-        { "level_p2", 0.0f, "0.0 dB" },     { "level_direct", 0.1f, "+0.1 dB" }, { "level_p1", -12.5f, "-12.5 dB" },
-        { "p1_rate", 0.999f, "1.00 Hz" },   { "p1_rate", 1.0f, "1.0 Hz" },    { "p1_rate", 0.25f, "0.25 Hz" },
-        { "p1_rate", 2.0f, "2.0 Hz" },      { "p1_mod_delay", 9.96f, "10.0 ms" }, { "p1_predelay", 10.0f, "10 ms" },
-        { "p1_mod_delay", 2.0f, "2.0 ms" }, { "p1_predelay", 35.0f, "35 ms" }, { "p1_trig_hp", 999.0f, "999 Hz" },
-        { "p1_trig_hp", 1000.0f, "1.00 kHz" }, { "p1_trig_hp", 5000.0f, "5.00 kHz" }, { "p1_trig_hp", 1500.0f, "1.50 kHz" },
-        { "p1_trig_hp", 120.0f, "120 Hz" }, { "p1_center", -0.4f, "Centre" }, { "p1_center", 0.4f, "Centre" },
-        { "p1_center", -100.0f, "L 100" },  { "p1_center", -35.0f, "L 35" },  { "p1_center", 100.0f, "R 100" },
-        { "p1_front_back", -50.0f, "Front 50" }, { "p1_front_back", 0.0f, "Beside" }, { "p1_front_back", 20.0f, "Back 20" },
-        { "p1_offset", 90.0f, "90\xc2\xb0" }, { "p1_width", 60.0f, "60%" }, { "p1_width", 33.3f, "33.3%" },
-        { "mix", 100.0f, "100%" },          { "drive", 6.0f, "6.0 dB" },      { "output", -3.5f, "-3.5 dB" },
-        { "output", 2.0f, "2.0 dB" },       { "character", -40.0f, "Comp 40" }, { "character", 0.0f, "Both" },
-        { "character", 75.0f, "Dirt 75" },  { "dyn_hp", 20.0f, "Off" },       { "dyn_hp", 21.0f, "21 Hz" },
-        { "dyn_hp", 150.0f, "150 Hz" },     { "dyn_lp", 19950.0f, "Off" },    { "dyn_lp", 19900.0f, "19.9 kHz" },
-        { "dyn_lp", 8500.0f, "8.5 kHz" },   { "input", 6.0f, "+6.0 dB" },     { "input", 0.0f, "0.0 dB" },
-        { "input", -12.0f, "-12.0 dB" },
+        {"level_p1", -59.95f, "Off"},
+        {"level_p1", -60.0f, "Off"},
+        {"level_p1", -59.9f, "-59.9 dB"},
+        {"level_p2", 0.0f, "0.0 dB"},
+        {"level_direct", 0.1f, "+0.1 dB"},
+        {"level_p1", -12.5f, "-12.5 dB"},
+        {"p1_rate", 0.999f, "1.00 Hz"},
+        {"p1_rate", 1.0f, "1.0 Hz"},
+        {"p1_rate", 0.25f, "0.25 Hz"},
+        {"p1_rate", 2.0f, "2.0 Hz"},
+        {"p1_mod_delay", 9.96f, "10.0 ms"},
+        {"p1_predelay", 10.0f, "10 ms"},
+        {"p1_mod_delay", 2.0f, "2.0 ms"},
+        {"p1_predelay", 35.0f, "35 ms"},
+        {"p1_trig_hp", 999.0f, "999 Hz"},
+        {"p1_trig_hp", 1000.0f, "1.00 kHz"},
+        {"p1_trig_hp", 5000.0f, "5.00 kHz"},
+        {"p1_trig_hp", 1500.0f, "1.50 kHz"},
+        {"p1_trig_hp", 120.0f, "120 Hz"},
+        {"p1_center", -0.4f, "Centre"},
+        {"p1_center", 0.4f, "Centre"},
+        {"p1_center", -100.0f, "L 100"},
+        {"p1_center", -35.0f, "L 35"},
+        {"p1_center", 100.0f, "R 100"},
+        {"p1_front_back", -50.0f, "Front 50"},
+        {"p1_front_back", 0.0f, "Beside"},
+        {"p1_front_back", 20.0f, "Back 20"},
+        {"p1_offset", 90.0f, "90\xc2\xb0"},
+        {"p1_width", 60.0f, "60%"},
+        {"p1_width", 33.3f, "33.3%"},
+        {"mix", 100.0f, "100%"},
+        {"drive", 6.0f, "6.0 dB"},
+        {"output", -3.5f, "-3.5 dB"},
+        {"output", 2.0f, "2.0 dB"},
+        {"character", -40.0f, "Comp 40"},
+        {"character", 0.0f, "Both"},
+        {"character", 75.0f, "Dirt 75"},
+        {"dyn_hp", 20.0f, "Off"},
+        {"dyn_hp", 21.0f, "21 Hz"},
+        {"dyn_hp", 150.0f, "150 Hz"},
+        {"dyn_lp", 19950.0f, "Off"},
+        {"dyn_lp", 19900.0f, "19.9 kHz"},
+        {"dyn_lp", 8500.0f, "8.5 kHz"},
+        {"input", 6.0f, "+6.0 dB"},
+        {"input", 0.0f, "0.0 dB"},
+        {"input", -12.0f, "-12.0 dB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textOf(p, c.id, c.value), juce::String(juce::CharPointer_UTF8(c.text))) << c.id << " at " << c.value;
 
     // The functions themselves, off the parameter grid.
-    EXPECT_EQ(positionText(0.5f), "Centre");  // ties go to even
+    EXPECT_EQ(positionText(0.5f), "Centre"); // ties go to even
     EXPECT_EQ(positionText(1.5f), "R 2");
     EXPECT_EQ(levelText(-59.94f), "-59.9 dB");
 }

@@ -30,13 +30,13 @@ TEST(ProcessorFrame, BusLayouts)
         bool ok;
     };
     const Case cases[] = {
-        { AudioChannelSet::mono(), AudioChannelSet::stereo(), true },
-        { AudioChannelSet::stereo(), AudioChannelSet::stereo(), true },
-        { AudioChannelSet::stereo(), AudioChannelSet::mono(), false },
-        { AudioChannelSet::mono(), AudioChannelSet::mono(), false },
-        { AudioChannelSet::create5point1(), AudioChannelSet::stereo(), false },
-        { AudioChannelSet::stereo(), AudioChannelSet::create5point1(), false },
-        { AudioChannelSet::disabled(), AudioChannelSet::stereo(), false },
+        {AudioChannelSet::mono(), AudioChannelSet::stereo(), true},
+        {AudioChannelSet::stereo(), AudioChannelSet::stereo(), true},
+        {AudioChannelSet::stereo(), AudioChannelSet::mono(), false},
+        {AudioChannelSet::mono(), AudioChannelSet::mono(), false},
+        {AudioChannelSet::create5point1(), AudioChannelSet::stereo(), false},
+        {AudioChannelSet::stereo(), AudioChannelSet::create5point1(), false},
+        {AudioChannelSet::disabled(), AudioChannelSet::stereo(), false},
     };
     for (const auto& c : cases)
     {

@@ -7,9 +7,14 @@
 TEST(Realtime, ProcessBlockDoesNotAllocateAfterPrepare)
 {
     GyrelProcessor p;
-    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>> {
-             { "level_p2", 0.0f }, { "level_direct", -6.0f }, { "p1_distance", 50.0f }, { "p1_predelay", 20.0f },
-             { "p2_path", 3.0f }, { "p1_trigger", 3.0f }, { "dyn_place", 3.0f }, { "gain_match", 1.0f } })
+    for (auto [id, v] : std::initializer_list<std::pair<const char*, float>>{{"level_p2", 0.0f},
+                                                                             {"level_direct", -6.0f},
+                                                                             {"p1_distance", 50.0f},
+                                                                             {"p1_predelay", 20.0f},
+                                                                             {"p2_path", 3.0f},
+                                                                             {"p1_trigger", 3.0f},
+                                                                             {"dyn_place", 3.0f},
+                                                                             {"gain_match", 1.0f}})
     {
         auto* rp = p.apvts.getParameter(id);
         rp->setValueNotifyingHost(rp->convertTo0to1(v));

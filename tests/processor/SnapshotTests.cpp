@@ -26,12 +26,12 @@ TEST_F(Snapshot, SyncRatesComeFromTempoAndDivision)
         double rate;
     };
     const Case cases[] = {
-        { 8, 120.0, 0.5 },        // 1 bar at 120
-        { 1, 120.0, 6.0 },        // 1/8T
-        { 5, 120.0, 2.0 },        // 1/4: also the no-tempo default
-        { 0, 90.0, 6.0 },         // 1/16 at 90
-        { 11, 128.0, 128.0 / 60.0 / 32.0 },
-        { 4, 100.0, 100.0 / 60.0 / (2.0 / 3.0) },
+        {8, 120.0, 0.5}, // 1 bar at 120
+        {1, 120.0, 6.0}, // 1/8T
+        {5, 120.0, 2.0}, // 1/4: also the no-tempo default
+        {0, 90.0, 6.0},  // 1/16 at 90
+        {11, 128.0, 128.0 / 60.0 / 32.0},
+        {4, 100.0, 100.0 / 60.0 / (2.0 / 3.0)},
     };
     for (const auto& c : cases)
     {
@@ -49,7 +49,8 @@ TEST_F(Snapshot, SyncRatesComeFromTempoAndDivision)
     for (int mode = 1; mode <= 3; ++mode)
     {
         setPlain("p1_mode", (float) mode);
-        EXPECT_DOUBLE_EQ(p.currentParams(60.0).panner[0].rate, (double) p.apvts.getRawParameterValue("p1_rate")->load());
+        EXPECT_DOUBLE_EQ(p.currentParams(60.0).panner[0].rate,
+                         (double) p.apvts.getRawParameterValue("p1_rate")->load());
         EXPECT_NEAR(p.currentParams(60.0).panner[0].rate, 3.0, 1e-3);
     }
 }
@@ -110,7 +111,8 @@ TEST_F(Snapshot, LevelsHaveAnExactOffPoint)
         float gain; // < 0: only "non-zero and close to -gain"
     };
     const Case cases[] = {
-        { -60.0f, 0.0f }, { -59.95f, 0.0f }, { -59.94f, -0.0010069f }, { -59.9f, -0.00101158f }, { 0.0f, 1.0f }, { 6.0f, -1.9952623f },
+        {-60.0f, 0.0f},         {-59.95f, 0.0f}, {-59.94f, -0.0010069f},
+        {-59.9f, -0.00101158f}, {0.0f, 1.0f},    {6.0f, -1.9952623f},
     };
     for (const auto& c : cases)
     {
@@ -136,7 +138,7 @@ TEST_F(Snapshot, ChoicesAreTruncatedAndLimited)
         int mode;    // limited to 0 … 3
         int trigger; // limited to 0 … 4
     };
-    const Case cases[] = { { 3.9f, 3, 3 }, { -2.0f, 0, 0 }, { 7.0f, 3, 4 }, { 4.99f, 3, 4 }, { 0.99f, 0, 0 } };
+    const Case cases[] = {{3.9f, 3, 3}, {-2.0f, 0, 0}, {7.0f, 3, 4}, {4.99f, 3, 4}, {0.99f, 0, 0}};
     for (const auto& c : cases)
     {
         setRaw("p1_mode", c.raw);

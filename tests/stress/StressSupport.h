@@ -18,7 +18,7 @@ inline bool allFinite(const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
         for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite(b.getSample(ch, i)))
+            if (!std::isfinite(b.getSample(ch, i)))
                 return false;
     return true;
 }

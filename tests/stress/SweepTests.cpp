@@ -16,7 +16,7 @@ using namespace stress;
 namespace
 {
 thread_local bool counting = false;
-std::atomic<int> allocations { 0 };
+std::atomic<int> allocations{0};
 
 void* allocate(std::size_t size)
 {
@@ -38,7 +38,7 @@ bool allNormalOrZero(const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
         for (int i = 0; i < b.getNumSamples(); ++i)
-            if (const float v = b.getSample(ch, i); ! (v == 0.0f || std::isnormal(v)))
+            if (const float v = b.getSample(ch, i); !(v == 0.0f || std::isnormal(v)))
                 return false;
     return true;
 }
@@ -114,8 +114,8 @@ TEST(Sweep, EveryRateAndBlockSizeUnderAutomationAndStateTraffic)
     Sweep sweep;
     juce::Random random(2026);
     int configs = 0;
-    for (const double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
-        for (const int block : { 1, 7, 64, 480, 512, 4096 })
+    for (const double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0})
+        for (const int block : {1, 7, 64, 480, 512, 4096})
         {
             SCOPED_TRACE(::testing::Message() << rate << " Hz, " << block);
             const int numIn = configs % 2 == 0 ? 2 : 1;
@@ -125,14 +125,16 @@ TEST(Sweep, EveryRateAndBlockSizeUnderAutomationAndStateTraffic)
             p.prepareToPlay(rate, block);
 
             // Another thread saves and restores the state while the audio runs.
-            std::atomic<bool> stop { false };
-            std::thread host([&] {
-                while (! stop.load())
+            std::atomic<bool> stop{false};
+            std::thread host(
+                [&]
                 {
-                    restore(p, saved(p));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
+                    while (!stop.load())
+                    {
+                        restore(p, saved(p));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                });
             const int samples = juce::jmax(block * 4, (int) (0.1 * rate));
             sweep.run(p, random, numIn, block, samples);
             stop = true;

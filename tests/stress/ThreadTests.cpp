@@ -36,27 +36,30 @@ SavedValues read(const juce::MemoryBlock& block)
 struct AudioThread
 {
     GyrelProcessor& p;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<int> badBlocks { 0 };
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::atomic<int> badBlocks{0};
     std::thread thread;
 
-    explicit AudioThread(GyrelProcessor& proc) : p(proc)
+    explicit AudioThread(GyrelProcessor& proc)
+        : p(proc)
     {
         p.prepareToPlay(48000.0, 256);
-        thread = std::thread([this] {
-            juce::AudioBuffer<float> io(2, 256);
-            juce::MidiBuffer midi;
-            juce::Random random(7);
-            while (! stop.load())
+        thread = std::thread(
+            [this]
             {
-                fillNoise(io, random, 0.5f);
-                p.processBlock(io, midi);
-                if (! allFinite(io))
-                    badBlocks.fetch_add(1);
-                blocks.fetch_add(1);
-            }
-        });
+                juce::AudioBuffer<float> io(2, 256);
+                juce::MidiBuffer midi;
+                juce::Random random(7);
+                while (!stop.load())
+                {
+                    fillNoise(io, random, 0.5f);
+                    p.processBlock(io, midi);
+                    if (!allFinite(io))
+                        badBlocks.fetch_add(1);
+                    blocks.fetch_add(1);
+                }
+            });
     }
 
     void finish()
@@ -73,31 +76,36 @@ struct AudioThread
 struct HostTraffic
 {
     GyrelProcessor& p;
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     std::thread automation, host;
 
-    explicit HostTraffic(GyrelProcessor& proc) : p(proc)
+    explicit HostTraffic(GyrelProcessor& proc)
+        : p(proc)
     {
-        automation = std::thread([this] {
-            juce::Random random(3);
-            const auto& params = p.getParameters();
-            while (! stop.load())
+        automation = std::thread(
+            [this]
             {
-                auto* param = params[random.nextInt(params.size())];
-                param->beginChangeGesture();
-                param->setValueNotifyingHost(random.nextFloat());
-                param->endChangeGesture();
-            }
-        });
-        host = std::thread([this] {
-            juce::Random random(5);
-            while (! stop.load())
+                juce::Random random(3);
+                const auto& params = p.getParameters();
+                while (!stop.load())
+                {
+                    auto* param = params[random.nextInt(params.size())];
+                    param->beginChangeGesture();
+                    param->setValueNotifyingHost(random.nextFloat());
+                    param->endChangeGesture();
+                }
+            });
+        host = std::thread(
+            [this]
             {
-                p.setCurrentProgram(random.nextInt(p.getNumPrograms()));
-                juce::ignoreUnused(p.getCurrentProgram(), p.getProgramName(random.nextInt(24)));
-                restore(p, saved(p));
-            }
-        });
+                juce::Random random(5);
+                while (!stop.load())
+                {
+                    p.setCurrentProgram(random.nextInt(p.getNumPrograms()));
+                    juce::ignoreUnused(p.getCurrentProgram(), p.getProgramName(random.nextInt(24)));
+                    restore(p, saved(p));
+                }
+            });
     }
 
     void finish()
@@ -113,7 +121,7 @@ struct HostTraffic
 // one whole preset, and names that preset.
 TEST(Threads, StateSavesSeeWholeProgramChanges)
 {
-    const int programs[] = { 3, 14, 21 };
+    const int programs[] = {3, 14, 21};
     std::map<juce::String, SavedValues> expected;
     for (const int k : programs)
     {
@@ -125,11 +133,13 @@ TEST(Threads, StateSavesSeeWholeProgramChanges)
     GyrelProcessor p;
     p.setCurrentProgram(programs[0]);
     AudioThread audio(p);
-    std::atomic<bool> stop { false };
-    std::thread chooser([&] {
-        for (int i = 0; ! stop.load(); ++i)
-            p.setCurrentProgram(programs[i % 3]);
-    });
+    std::atomic<bool> stop{false};
+    std::thread chooser(
+        [&]
+        {
+            for (int i = 0; !stop.load(); ++i)
+                p.setCurrentProgram(programs[i % 3]);
+        });
 
     int checked = 0, torn = 0;
     for (; checked < 300; ++checked)
@@ -176,7 +186,9 @@ TEST(Threads, AudioRunsThroughParameterProgramAndStateTraffic)
 TEST(Threads, EditorOpensAndClosesWhileTheHostRuns)
 {
     GyrelProcessor p;
-    if (dynamic_cast<juce::GenericAudioProcessorEditor*>(std::unique_ptr<juce::AudioProcessorEditor>(p.createEditorIfNeeded()).get()) != nullptr)
+    if (dynamic_cast<juce::GenericAudioProcessorEditor*>(
+            std::unique_ptr<juce::AudioProcessorEditor>(p.createEditorIfNeeded()).get())
+        != nullptr)
         GTEST_SKIP() << "the plug-in has no editor of its own yet";
 
     AudioThread audio(p);

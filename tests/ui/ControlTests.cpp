@@ -21,217 +21,221 @@ struct Controls : testing::Test
 };
 } // namespace
 
-TEST_F (Controls, KnobBindsToItsParameterAndLaysOutUnderItsCaption)
+TEST_F(Controls, KnobBindsToItsParameterAndLaysOutUnderItsCaption)
 {
-    ui::Knob knob (state, "gain", "Input", ui::colours::master, true);
-    knob.setBounds (0, 0, 60, 60);
-    ASSERT_NE (knob.attachment, nullptr);
-    EXPECT_DOUBLE_EQ (knob.slider.getValue(), 6.0);
-    EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (0, 18, 60, 42));
-    EXPECT_EQ (knob.slider.getTextBoxHeight(), 18);
-    EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
-    EXPECT_TRUE ((bool) knob.slider.getProperties()["bipolar"]);
-    EXPECT_EQ (knob.slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    ui::Knob knob(state, "gain", "Input", ui::colours::master, true);
+    knob.setBounds(0, 0, 60, 60);
+    ASSERT_NE(knob.attachment, nullptr);
+    EXPECT_DOUBLE_EQ(knob.slider.getValue(), 6.0);
+    EXPECT_EQ(knob.slider.getBounds(), juce::Rectangle<int>(0, 18, 60, 42));
+    EXPECT_EQ(knob.slider.getTextBoxHeight(), 18);
+    EXPECT_EQ(knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
+    EXPECT_TRUE((bool) knob.slider.getProperties()["bipolar"]);
+    EXPECT_EQ(knob.slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 
     // Turning the slider moves the parameter within one gesture.
-    uitest::ParameterSpy spy (*state.getParameter ("gain"));
-    knob.slider.setValue (-12.0, juce::sendNotificationSync);
-    EXPECT_NEAR (state.getRawParameterValue ("gain")->load(), -12.0f, 1e-4f);
+    uitest::ParameterSpy spy(*state.getParameter("gain"));
+    knob.slider.setValue(-12.0, juce::sendNotificationSync);
+    EXPECT_NEAR(state.getRawParameterValue("gain")->load(), -12.0f, 1e-4f);
 
     // A short knob keeps its caption band.
-    knob.setBounds (0, 0, 60, 10);
-    EXPECT_EQ (knob.slider.getY(), 10);
-    EXPECT_EQ (knob.slider.getHeight(), 0);
+    knob.setBounds(0, 0, 60, 10);
+    EXPECT_EQ(knob.slider.getY(), 10);
+    EXPECT_EQ(knob.slider.getHeight(), 0);
 }
 
-TEST_F (Controls, DoubleClickAndAltClickResetToTheDefault)
+TEST_F(Controls, DoubleClickAndAltClickResetToTheDefault)
 {
-    ui::Knob knob (state, "amount", "Mix", ui::colours::master, false);
-    knob.setLookAndFeel (&look);
-    knob.setBounds (0, 0, 80, 100);
-    auto& param = *state.getParameter ("amount");
-    uitest::ParameterSpy spy (param);
+    ui::Knob knob(state, "amount", "Mix", ui::colours::master, false);
+    knob.setLookAndFeel(&look);
+    knob.setBounds(0, 0, 80, 100);
+    auto& param = *state.getParameter("amount");
+    uitest::ParameterSpy spy(param);
 
-    for (const bool useAlt : { false, true })
+    for (const bool useAlt : {false, true})
     {
-        SCOPED_TRACE (useAlt ? "alt-click" : "double-click");
-        knob.slider.setValue (90.0, juce::sendNotificationSync);
-        ASSERT_NEAR (state.getRawParameterValue ("amount")->load(), 90.0f, 1e-3f);
+        SCOPED_TRACE(useAlt ? "alt-click" : "double-click");
+        knob.slider.setValue(90.0, juce::sendNotificationSync);
+        ASSERT_NEAR(state.getRawParameterValue("amount")->load(), 90.0f, 1e-3f);
         const int begins = spy.begins;
         const auto centre = knob.slider.getLocalBounds().getCentre().toFloat();
         if (useAlt)
         {
-            const auto e = uitest::mouseAt (knob.slider, centre.x, centre.y, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
-            knob.slider.mouseDown (e);
-            knob.slider.mouseUp (e);
+            const auto e = uitest::mouseAt(
+                knob.slider, centre.x, centre.y,
+                juce::ModifierKeys(juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier));
+            knob.slider.mouseDown(e);
+            knob.slider.mouseUp(e);
         }
         else
         {
-            knob.slider.mouseDoubleClick (uitest::mouseAt (knob.slider, centre.x, centre.y, {}, 2));
+            knob.slider.mouseDoubleClick(uitest::mouseAt(knob.slider, centre.x, centre.y, {}, 2));
         }
-        EXPECT_NEAR (state.getRawParameterValue ("amount")->load(), 25.0f, 1e-3f);
-        EXPECT_EQ (spy.begins, begins + 1);
-        EXPECT_EQ (spy.ends, spy.begins);
+        EXPECT_NEAR(state.getRawParameterValue("amount")->load(), 25.0f, 1e-3f);
+        EXPECT_EQ(spy.begins, begins + 1);
+        EXPECT_EQ(spy.ends, spy.begins);
     }
-    knob.setLookAndFeel (nullptr);
+    knob.setLookAndFeel(nullptr);
 }
 
-TEST_F (Controls, KnobWithUnknownParameterWorksUnbound)
+TEST_F(Controls, KnobWithUnknownParameterWorksUnbound)
 {
-    ui::Knob knob (state, "no_such_id", "Ghost", kDyn, false);
-    knob.setLookAndFeel (&look);
-    knob.setBounds (0, 0, 80, 100);
-    EXPECT_EQ (knob.attachment, nullptr);
-    EXPECT_FALSE (knob.slider.isDoubleClickReturnEnabled());
-    knob.slider.setRange (0.0, 1.0);
-    knob.slider.setValue (0.7);
-    EXPECT_DOUBLE_EQ (knob.slider.getValue(), 0.7);
+    ui::Knob knob(state, "no_such_id", "Ghost", kDyn, false);
+    knob.setLookAndFeel(&look);
+    knob.setBounds(0, 0, 80, 100);
+    EXPECT_EQ(knob.attachment, nullptr);
+    EXPECT_FALSE(knob.slider.isDoubleClickReturnEnabled());
+    knob.slider.setRange(0.0, 1.0);
+    knob.slider.setValue(0.7);
+    EXPECT_DOUBLE_EQ(knob.slider.getValue(), 0.7);
 
     // Caption drawn in the top 16 px.
-    const auto img = uitest::renderComponent (knob);
+    const auto img = uitest::renderComponent(knob);
     int ink = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 80; ++x)
-            ink += img.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
-    EXPECT_GT (ink, 10);
-    knob.setLookAndFeel (nullptr);
+            ink += img.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT(ink, 10);
+    knob.setLookAndFeel(nullptr);
 }
 
-TEST_F (Controls, SegmentClickSetsTheParameterAsOneGesture)
+TEST_F(Controls, SegmentClickSetsTheParameterAsOneGesture)
 {
-    auto& param = *state.getParameter ("place");
-    ui::Segmented seg (param, { "OFF", "PAN 1", "DIRECT", "OUTPUT" }, kDyn);
-    seg.setBounds (0, 0, 200, 30);
+    auto& param = *state.getParameter("place");
+    ui::Segmented seg(param, {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn);
+    seg.setBounds(0, 0, 200, 30);
     int reported = -1;
-    seg.onChange = [&] (int i) { reported = i; };
-    EXPECT_EQ (seg.selected, 1); // from the parameter at construction
+    seg.onChange = [&](int i) { reported = i; };
+    EXPECT_EQ(seg.selected, 1); // from the parameter at construction
 
-    uitest::ParameterSpy spy (param);
-    seg.mouseDown (uitest::mouseAt (seg, 120, 10)); // 4 x 120 / 200 = 2
-    EXPECT_EQ (seg.selected, 2);
-    EXPECT_EQ (reported, 2);
-    EXPECT_NEAR (state.getRawParameterValue ("place")->load(), 2.0f, 1e-6f);
-    EXPECT_EQ (spy.begins, 1);
-    EXPECT_EQ (spy.ends, 1);
+    uitest::ParameterSpy spy(param);
+    seg.mouseDown(uitest::mouseAt(seg, 120, 10)); // 4 x 120 / 200 = 2
+    EXPECT_EQ(seg.selected, 2);
+    EXPECT_EQ(reported, 2);
+    EXPECT_NEAR(state.getRawParameterValue("place")->load(), 2.0f, 1e-6f);
+    EXPECT_EQ(spy.begins, 1);
+    EXPECT_EQ(spy.ends, 1);
 
     // The selected segment again: nothing is sent.
     const int changes = spy.changes;
-    seg.mouseDown (uitest::mouseAt (seg, 110, 10));
-    EXPECT_EQ (spy.changes, changes);
-    EXPECT_EQ (spy.begins, 1);
+    seg.mouseDown(uitest::mouseAt(seg, 110, 10));
+    EXPECT_EQ(spy.changes, changes);
+    EXPECT_EQ(spy.begins, 1);
 
     // Clicks past either end land on the end segments.
-    seg.mouseDown (uitest::mouseAt (seg, 199, 10));
-    EXPECT_EQ (seg.selected, 3);
-    seg.mouseDown (uitest::mouseAt (seg, 0, 10));
-    EXPECT_EQ (seg.selected, 0);
+    seg.mouseDown(uitest::mouseAt(seg, 199, 10));
+    EXPECT_EQ(seg.selected, 3);
+    seg.mouseDown(uitest::mouseAt(seg, 0, 10));
+    EXPECT_EQ(seg.selected, 0);
 
     // Automation moves the selection too.
-    param.setValueNotifyingHost (param.convertTo0to1 (3.0f));
-    EXPECT_EQ (seg.selected, 3);
-    EXPECT_EQ (reported, 3);
+    param.setValueNotifyingHost(param.convertTo0to1(3.0f));
+    EXPECT_EQ(seg.selected, 3);
+    EXPECT_EQ(reported, 3);
 }
 
-TEST_F (Controls, SegmentIndexAndHover)
+TEST_F(Controls, SegmentIndexAndHover)
 {
-    auto& param = *state.getParameter ("place");
-    ui::Segmented seg (param, { "A", "B", "C", "D" }, kDyn);
-    seg.setBounds (0, 0, 200, 30);
+    auto& param = *state.getParameter("place");
+    ui::Segmented seg(param, {"A", "B", "C", "D"}, kDyn);
+    seg.setBounds(0, 0, 200, 30);
     struct Case
     {
         int x, index;
     };
-    for (const auto& c : { Case { 0, 0 }, Case { 49, 0 }, Case { 50, 1 }, Case { 120, 2 }, Case { 150, 3 }, Case { 260, 3 }, Case { -20, 0 } })
-        EXPECT_EQ (seg.indexAt (c.x), c.index) << c.x;
+    for (const auto& c : {Case{0, 0}, Case{49, 0}, Case{50, 1}, Case{120, 2}, Case{150, 3}, Case{260, 3}, Case{-20, 0}})
+        EXPECT_EQ(seg.indexAt(c.x), c.index) << c.x;
 
-    seg.mouseMove (uitest::mouseAt (seg, 170, 10));
-    EXPECT_EQ (seg.hovered, 3);
-    seg.mouseExit (uitest::mouseAt (seg, 170, 10));
-    EXPECT_EQ (seg.hovered, -1);
+    seg.mouseMove(uitest::mouseAt(seg, 170, 10));
+    EXPECT_EQ(seg.hovered, 3);
+    seg.mouseExit(uitest::mouseAt(seg, 170, 10));
+    EXPECT_EQ(seg.hovered, -1);
 
-    ui::Segmented empty (param, {}, kDyn);
-    empty.setBounds (0, 0, 100, 30);
-    empty.mouseMove (uitest::mouseAt (empty, 10, 10));
-    EXPECT_EQ (empty.hovered, -1);
-    uitest::ParameterSpy spy (param);
-    empty.mouseDown (uitest::mouseAt (empty, 10, 10));
-    EXPECT_EQ (spy.changes, 0);
+    ui::Segmented empty(param, {}, kDyn);
+    empty.setBounds(0, 0, 100, 30);
+    empty.mouseMove(uitest::mouseAt(empty, 10, 10));
+    EXPECT_EQ(empty.hovered, -1);
+    uitest::ParameterSpy spy(param);
+    empty.mouseDown(uitest::mouseAt(empty, 10, 10));
+    EXPECT_EQ(spy.changes, 0);
 }
 
-TEST_F (Controls, SegmentDrawsSelectionBarAndHoveredLabel)
+TEST_F(Controls, SegmentDrawsSelectionBarAndHoveredLabel)
 {
-    auto& param = *state.getParameter ("place");
-    param.setValueNotifyingHost (param.convertTo0to1 (0.0f));
-    ui::Segmented seg (param, { "OFF", "PAN 1", "DIRECT", "OUTPUT" }, juce::Colour (0xFF00FF00));
-    seg.setBounds (0, 0, 200, 30);
-    ASSERT_EQ (seg.selected, 0);
+    auto& param = *state.getParameter("place");
+    param.setValueNotifyingHost(param.convertTo0to1(0.0f));
+    ui::Segmented seg(param, {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, juce::Colour(0xFF00FF00));
+    seg.setBounds(0, 0, 200, 30);
+    ASSERT_EQ(seg.selected, 0);
 
-    auto litBarPixels = [] (const juce::Image& img, int x0, int x1) {
+    auto litBarPixels = [](const juce::Image& img, int x0, int x1)
+    {
         int n = 0;
         for (int y = 5; y < 9; ++y)
             for (int x = x0; x < x1; ++x)
             {
-                const auto c = img.getPixelAt (x, y);
+                const auto c = img.getPixelAt(x, y);
                 n += (c.getGreen() > 150 && c.getBlue() < 90) ? 1 : 0;
             }
         return n;
     };
-    auto brightLabel = [] (const juce::Image& img, int x0, int x1) {
+    auto brightLabel = [](const juce::Image& img, int x0, int x1)
+    {
         int n = 0;
         for (int y = 8; y < 26; ++y)
             for (int x = x0; x < x1; ++x)
-                n += img.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+                n += img.getPixelAt(x, y).getBrightness() > 0.8f ? 1 : 0;
         return n;
     };
-    const auto plain = uitest::renderComponent (seg);
-    EXPECT_GT (litBarPixels (plain, 2, 48), 20); // segment 0's LED bar
-    EXPECT_EQ (litBarPixels (plain, 52, 198), 0);
-    EXPECT_EQ (brightLabel (plain, 102, 148), 0); // dim label
+    const auto plain = uitest::renderComponent(seg);
+    EXPECT_GT(litBarPixels(plain, 2, 48), 20); // segment 0's LED bar
+    EXPECT_EQ(litBarPixels(plain, 52, 198), 0);
+    EXPECT_EQ(brightLabel(plain, 102, 148), 0); // dim label
 
-    seg.mouseMove (uitest::mouseAt (seg, 120, 10));
-    const auto hovered = uitest::renderComponent (seg);
-    EXPECT_GT (brightLabel (hovered, 102, 148), 0); // label in the bright text ink
+    seg.mouseMove(uitest::mouseAt(seg, 120, 10));
+    const auto hovered = uitest::renderComponent(seg);
+    EXPECT_GT(brightLabel(hovered, 102, 148), 0); // label in the bright text ink
 }
 
-TEST (Meter, SegmentsLevelsAndColours)
+TEST(Meter, SegmentsLevelsAndColours)
 {
-    EXPECT_EQ (ui::LevelMeter::segmentCount (120), 15);
-    EXPECT_EQ (ui::LevelMeter::segmentCount (70), 8);
-    EXPECT_EQ (ui::LevelMeter::segmentCount (10), 8);
+    EXPECT_EQ(ui::LevelMeter::segmentCount(120), 15);
+    EXPECT_EQ(ui::LevelMeter::segmentCount(70), 8);
+    EXPECT_EQ(ui::LevelMeter::segmentCount(10), 8);
 
-    ui::LevelMeter meter ("IN");
-    meter.setBounds (0, 0, 120, 14);
+    ui::LevelMeter meter("IN");
+    meter.setBounds(0, 0, 120, 14);
     meter.level = -6.0f;
-    const auto img = uitest::renderComponent (meter);
+    const auto img = uitest::renderComponent(meter);
 
     // Sample each segment's centre: 15 segments of 92 / 15 px from x = 28.
     const float p = 92.0f / 15.0f;
     int lit = 0;
     for (int i = 0; i < 15; ++i)
     {
-        const auto c = img.getPixelAt (juce::roundToInt (28.0f + ((float) i + 0.5f) * p), 7);
+        const auto c = img.getPixelAt(juce::roundToInt(28.0f + ((float) i + 0.5f) * p), 7);
         const bool isLit = c.getBrightness() > 0.5f;
         lit += isLit ? 1 : 0;
         if (i < 12)
         {
-            EXPECT_TRUE (isLit) << i;
-            EXPECT_GT (c.getGreen(), c.getRed()) << i; // green
+            EXPECT_TRUE(isLit) << i;
+            EXPECT_GT(c.getGreen(), c.getRed()) << i; // green
         }
     }
-    EXPECT_EQ (lit, 12);
-    EXPECT_EQ (meter.litSegments(), lit); // what decides a repaint matches what is drawn
-    const auto amber = img.getPixelAt (juce::roundToInt (28.0f + 13.5f * p), 7);
-    const auto red = img.getPixelAt (juce::roundToInt (28.0f + 14.5f * p), 7);
+    EXPECT_EQ(lit, 12);
+    EXPECT_EQ(meter.litSegments(), lit); // what decides a repaint matches what is drawn
+    const auto amber = img.getPixelAt(juce::roundToInt(28.0f + 13.5f * p), 7);
+    const auto red = img.getPixelAt(juce::roundToInt(28.0f + 14.5f * p), 7);
     // Unlit: a quarter of the colour at alpha 0x8C over the well (0xFF070707).
-    auto over = [] (int quarter) { return 7 + (quarter - 7) * 0x8C / 255; };
-    EXPECT_NEAR (amber.getRed(), over (0x3F), 2);
-    EXPECT_NEAR (amber.getGreen(), over (0x2E), 2);
-    EXPECT_NEAR (red.getRed(), over (0x3F), 2);
-    EXPECT_NEAR (red.getGreen(), over (0x12), 2);
+    auto over = [](int quarter) { return 7 + (quarter - 7) * 0x8C / 255; };
+    EXPECT_NEAR(amber.getRed(), over(0x3F), 2);
+    EXPECT_NEAR(amber.getGreen(), over(0x2E), 2);
+    EXPECT_NEAR(red.getRed(), over(0x3F), 2);
+    EXPECT_NEAR(red.getGreen(), over(0x12), 2);
 
     meter.level = 6.0f;
-    const auto full = uitest::renderComponent (meter);
-    const auto top = full.getPixelAt (juce::roundToInt (28.0f + 14.5f * p), 7);
-    EXPECT_EQ (top, juce::Colour (0xFFFF4B3A));
-    EXPECT_EQ (full.getPixelAt (juce::roundToInt (28.0f + 13.5f * p), 7), juce::Colour (0xFFFFB84D));
+    const auto full = uitest::renderComponent(meter);
+    const auto top = full.getPixelAt(juce::roundToInt(28.0f + 14.5f * p), 7);
+    EXPECT_EQ(top, juce::Colour(0xFFFF4B3A));
+    EXPECT_EQ(full.getPixelAt(juce::roundToInt(28.0f + 13.5f * p), 7), juce::Colour(0xFFFFB84D));
 }

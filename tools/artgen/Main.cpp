@@ -3,15 +3,15 @@
 
 #include <iostream>
 
-int main (int argc, char* argv[])
+int main(int argc, char* argv[])
 {
     if (argc < 2)
     {
         std::cerr << "usage: talvo_artgen <output folder>\n";
         return 2;
     }
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    if (! artgen::writeAll (folder))
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[1]));
+    if (!artgen::writeAll(folder))
     {
         std::cerr << "talvo_artgen: could not write " << folder.getFullPathName() << "\n";
         return 1;

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     }
     const std::string path = std::string(argv[1]) + "/dsp.ttl";
     std::ifstream in(path);
-    if (! in)
+    if (!in)
     {
         std::cerr << "cannot read " << path << "\n";
         return 1;

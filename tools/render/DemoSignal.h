@@ -11,7 +11,10 @@
 class DemoSignal
 {
 public:
-    explicit DemoSignal(double sampleRate) : rate(sampleRate) {}
+    explicit DemoSignal(double sampleRate)
+        : rate(sampleRate)
+    {
+    }
 
     // Writes the next `n` samples into every channel of `b` from sample 0 (the right channel of a
     // stereo buffer carries the chord a little quieter, so the two sides differ).
@@ -24,10 +27,11 @@ public:
             const double t = (double) position / rate;
             const double inBeat = std::fmod((double) position, beat) / rate;
             const double inEighth = std::fmod((double) position, beat * 0.5) / rate;
-            const float kick = (float) (0.6 * std::exp(-inBeat * 18.0) * std::sin(twoPi * (50.0 + 90.0 * std::exp(-inBeat * 30.0)) * inBeat));
+            const float kick = (float) (0.6 * std::exp(-inBeat * 18.0)
+                                        * std::sin(twoPi * (50.0 + 90.0 * std::exp(-inBeat * 30.0)) * inBeat));
             const float hat = (float) (0.15 * std::exp(-inEighth * 60.0)) * (noise.nextFloat() * 2.0f - 1.0f);
             float chord = 0.0f;
-            for (double f : { 220.0, 277.18, 329.63 })
+            for (double f : {220.0, 277.18, 329.63})
                 chord += (float) (0.06 * std::sin(twoPi * f * t));
             for (int ch = 0; ch < b.getNumChannels(); ++ch)
                 b.setSample(ch, i, 0.5f * (kick + hat + chord * (ch == 0 ? 1.0f : 0.9f)));
@@ -37,5 +41,5 @@ public:
 private:
     double rate;
     juce::int64 position = 0;
-    juce::Random noise { 1234 };
+    juce::Random noise{1234};
 };

@@ -19,7 +19,7 @@ float finitePeak(float peak, float v) { return std::isfinite(v) ? juce::jmax(pea
 // Positions outside the unit disc are drawn on its rim, as the editor's sphere does.
 juce::Point<float> onDisc(float x, float y)
 {
-    if (! std::isfinite(x) || ! std::isfinite(y))
+    if (!std::isfinite(x) || !std::isfinite(y))
         return {};
     const float r = std::hypot(x, y);
     return r > 1.0f ? juce::Point<float>(x / r, y / r) : juce::Point<float>(x, y);
@@ -27,14 +27,17 @@ juce::Point<float> onDisc(float x, float y)
 } // namespace
 
 Plot::Plot(double sampleRate, juce::int64 totalSamples, juce::int64 inputSamples, bool showPanner1, bool showPanner2)
-    : rate(sampleRate), total(juce::jmax<juce::int64>(1, totalSamples)), inputEnd(inputSamples), show { showPanner1, showPanner2 },
-      positionStep((int) juce::jmax<juce::int64>(1, total / 3000)),
-      levelStep((int) juce::jmax<juce::int64>(1, total / 600))
+    : rate(sampleRate)
+    , total(juce::jmax<juce::int64>(1, totalSamples))
+    , inputEnd(inputSamples)
+    , show{showPanner1, showPanner2}
+    , positionStep((int) juce::jmax<juce::int64>(1, total / 3000))
+    , levelStep((int) juce::jmax<juce::int64>(1, total / 600))
 {
 }
 
-void Plot::add(const float* x1, const float* y1, const float* x2, const float* y2,
-               const float* const* in, int inChannels, const float* const* out, int n, const int (&hitCounts)[2])
+void Plot::add(const float* x1, const float* y1, const float* x2, const float* y2, const float* const* in,
+               int inChannels, const float* const* out, int n, const int (&hitCounts)[2])
 {
     for (int i = 0; i < n; ++i, ++done)
     {
@@ -82,7 +85,7 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
     g.setColour(juce::Colour(0xFF14100D));
     g.fillEllipse(c.x - R, c.y - R, 2 * R, 2 * R);
     g.setColour(grid);
-    for (float r : { 0.5f, 1.0f })
+    for (float r : {0.5f, 1.0f})
         g.drawEllipse(c.x - R * r, c.y - R * r, 2 * R * r, 2 * R * r, 1.5f);
     g.drawLine(c.x - R, c.y, c.x + R, c.y, 1.0f);
     g.drawLine(c.x, c.y - R, c.x, c.y + R, 1.0f);
@@ -101,11 +104,11 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
     g.fillPath(nose);
 
     const auto screen = [&](juce::Point<float> p) { return juce::Point<float>(c.x + R * p.x, c.y - R * p.y); };
-    const char* names[2] = { "Panner 1", "Panner 2" };
+    const char* names[2] = {"Panner 1", "Panner 2"};
     int legend = 0;
     for (int k = 0; k < 2; ++k)
     {
-        if (! show[k] || trail[k].empty())
+        if (!show[k] || trail[k].empty())
             continue;
         // Older positions fade, so the direction of travel reads from the picture.
         const auto& t = trail[k];
@@ -137,7 +140,8 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
         g.setColour(grid);
         g.drawHorizontalLine((int) yOf(db), area.getX(), area.getRight());
         g.setColour(faint.brighter(0.4f));
-        g.drawText(juce::String((int) db) + " dB", (int) area.getX() - 60, (int) yOf(db) - 8, 54, 16, juce::Justification::centredRight);
+        g.drawText(juce::String((int) db) + " dB", (int) area.getX() - 60, (int) yOf(db) - 8, 54, 16,
+                   juce::Justification::centredRight);
     }
     const double seconds = (double) total / rate;
     const double tick = seconds > 120 ? 30.0 : seconds > 30 ? 10.0 : seconds > 8 ? 2.0 : seconds > 2 ? 0.5 : 0.1;
@@ -147,7 +151,8 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
         g.setColour(grid);
         g.drawVerticalLine((int) x, area.getY(), area.getBottom());
         g.setColour(faint.brighter(0.4f));
-        g.drawText(juce::String(t, tick < 1.0 ? 1 : 0) + " s", (int) x - 30, (int) area.getBottom() + 4, 60, 16, juce::Justification::centred);
+        g.drawText(juce::String(t, tick < 1.0 ? 1 : 0) + " s", (int) x - 30, (int) area.getBottom() + 4, 60, 16,
+                   juce::Justification::centred);
     }
 
     struct Curve
@@ -161,13 +166,13 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
     {
         const float x = area.getX() + area.getWidth() * (float) inputEnd / (float) total;
         g.setColour(faint.brighter(0.4f));
-        const float dashes[] = { 4.0f, 4.0f };
+        const float dashes[] = {4.0f, 4.0f};
         g.drawDashedLine(juce::Line<float>(x, area.getY(), x, area.getBottom()), dashes, 2, 1.0f);
         g.drawText("tail", (int) x - 44, (int) area.getBottom() - 20, 40, 16, juce::Justification::centredRight);
     }
 
     // Detected hits, as ticks along the top in the panner's colour.
-    if (! hitTimes[0].empty() || ! hitTimes[1].empty())
+    if (!hitTimes[0].empty() || !hitTimes[1].empty())
     {
         g.setColour(ink);
         g.fillRect(area.getX() + 456.0f, area.getY() - 28.0f, 2.0f, 14.0f);
@@ -183,9 +188,9 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
             }
 
     // The input as a shaded area behind both output channels, in colours apart from the panners'.
-    const Curve curves[] = { { &Window::in, faint.brighter(0.5f), "Input" },
-                             { &Window::outL, kTrig, "Output L" },
-                             { &Window::outR, kDyn, "Output R" } };
+    const Curve curves[] = {{&Window::in, faint.brighter(0.5f), "Input"},
+                            {&Window::outL, kTrig, "Output L"},
+                            {&Window::outR, kDyn, "Output R"}};
     const float dx = area.getWidth() / (float) juce::jmax<size_t>(1, levels.size());
     for (size_t k = 0; k < std::size(curves); ++k)
     {
@@ -198,7 +203,7 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
             else
                 p.lineTo(pt);
         }
-        if (k == 0 && ! levels.empty())
+        if (k == 0 && !levels.empty())
         {
             juce::Path filled(p);
             filled.lineTo(area.getX() + dx * ((float) levels.size() - 0.5f), area.getBottom());
@@ -211,7 +216,8 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
         g.strokePath(p, juce::PathStrokeType(1.3f));
         g.fillRect(area.getX() + 150.0f * (float) k, area.getY() - 28.0f, 14.0f, 14.0f);
         g.setColour(ink);
-        g.drawText(curves[k].name, (int) area.getX() + 150 * (int) k + 20, (int) area.getY() - 31, 120, 20, juce::Justification::centredLeft);
+        g.drawText(curves[k].name, (int) area.getX() + 150 * (int) k + 20, (int) area.getY() - 31, 120, 20,
+                   juce::Justification::centredLeft);
     }
     return image;
 }

@@ -17,8 +17,8 @@ public:
 
     // Positions of both panners for `n` samples, the block's input and output, and both panners'
     // hit counts after the block.
-    void add(const float* x1, const float* y1, const float* x2, const float* y2,
-             const float* const* in, int inChannels, const float* const* out, int n, const int (&hitCounts)[2]);
+    void add(const float* x1, const float* y1, const float* x2, const float* y2, const float* const* in, int inChannels,
+             const float* const* out, int n, const int (&hitCounts)[2]);
 
     [[nodiscard]] juce::Image draw(const juce::String& title, const juce::String& subtitle) const;
 
@@ -36,7 +36,7 @@ private:
     std::vector<juce::Point<float>> trail[2];
     std::vector<Window> levels;
     std::vector<juce::int64> hitTimes[2]; // samples at the end of a block with new hits
-    int lastHits[2] { -1, -1 };
+    int lastHits[2]{-1, -1};
     Window current;
     int inWindow = 0;
 };

@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +53,7 @@ struct Problem
     int status = 2;
 };
 
-std::atomic<bool> interrupted { false };
+std::atomic<bool> interrupted{false};
 
 struct Options
 {
@@ -72,9 +72,9 @@ double number(const juce::String& option, const juce::String& text)
     const std::string s = text.trim().toStdString();
     const double v = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != 0)
-        throw Problem { option + " expects a number, not '" + text + "'" };
-    if (! std::isfinite(v))
-        throw Problem { option + " expects a finite number, not '" + text + "'" };
+        throw Problem{option + " expects a number, not '" + text + "'"};
+    if (!std::isfinite(v))
+        throw Problem{option + " expects a finite number, not '" + text + "'"};
     return v;
 }
 
@@ -82,16 +82,16 @@ Options parse(int argc, char** argv)
 {
     Options o;
     juce::StringArray positional;
-    const juce::StringArray known { "--preset", "--set", "--state", "--save-state", "--bpm", "--start-beat", "--stopped",
-                                    "--block", "--tail", "--bits", "--plot", "--demo", "--mono", "--quiet",
-                                    "--list-presets", "--list-params", "--help" };
+    const juce::StringArray known{"--preset",  "--set",   "--state",        "--save-state",  "--bpm",  "--start-beat",
+                                  "--stopped", "--block", "--tail",         "--bits",        "--plot", "--demo",
+                                  "--mono",    "--quiet", "--list-presets", "--list-params", "--help"};
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a = juce::String::fromUTF8(argv[i]);
         const auto next = [&]() -> juce::String
         {
             if (i + 1 >= argc)
-                throw Problem { a + " needs a value" };
+                throw Problem{a + " needs a value"};
             return juce::String::fromUTF8(argv[++i]);
         };
         if (a == "--help" || a == "-h")
@@ -123,7 +123,7 @@ Options parse(int argc, char** argv)
         {
             const double v = number(a, next());
             if (v != std::floor(v) || std::abs(v) > 1.0e6)
-                throw Problem { a + " expects a whole number" };
+                throw Problem{a + " expects a whole number"};
             (a == "--block" ? o.block : o.bits) = (int) v;
         }
         else if (a == "--mono")
@@ -137,7 +137,8 @@ Options parse(int argc, char** argv)
         else if (a.startsWith("-") && a.length() > 1)
         {
             const auto hints = render::closest(a, known);
-            throw Problem { "unknown option " + a + (hints.isEmpty() ? juce::String() : "; did you mean " + hints[0] + "?") };
+            throw Problem{"unknown option " + a
+                          + (hints.isEmpty() ? juce::String() : "; did you mean " + hints[0] + "?")};
         }
         else
             positional.add(a);
@@ -147,32 +148,32 @@ Options parse(int argc, char** argv)
         return o;
     const int wanted = o.demo ? 1 : 2;
     if (positional.size() > wanted)
-        throw Problem { "too many file names: " + positional.joinIntoString(" ") };
+        throw Problem{"too many file names: " + positional.joinIntoString(" ")};
     if (positional.size() == wanted)
     {
         o.input = o.demo ? juce::String() : positional[0];
         o.output = positional[wanted - 1];
     }
-    else if (o.stateOut.isEmpty() || ! positional.isEmpty())
-        throw Problem { juce::String(o.demo ? "an output file is needed" : "an input and an output file are needed")
-                        + "\n" + kUsage };
+    else if (o.stateOut.isEmpty() || !positional.isEmpty())
+        throw Problem{juce::String(o.demo ? "an output file is needed" : "an input and an output file are needed")
+                      + "\n" + kUsage};
 
     if (o.bits != 24 && o.bits != 32)
-        throw Problem { "--bits is 24 or 32, not " + juce::String(o.bits) };
+        throw Problem{"--bits is 24 or 32, not " + juce::String(o.bits)};
     if (o.block < 1 || o.block > 65536)
-        throw Problem { "--block is 1 .. 65536, not " + juce::String(o.block) };
+        throw Problem{"--block is 1 .. 65536, not " + juce::String(o.block)};
     if (o.bpm < 1.0 || o.bpm > 1000.0)
-        throw Problem { "--bpm is 1 .. 1000, not " + juce::String(o.bpm) };
+        throw Problem{"--bpm is 1 .. 1000, not " + juce::String(o.bpm)};
     if (o.tail > 3600.0)
-        throw Problem { "--tail is at most 3600 seconds" };
+        throw Problem{"--tail is at most 3600 seconds"};
     if (o.tail < 0.0 && o.tail != -1.0)
-        throw Problem { "--tail cannot be negative" };
+        throw Problem{"--tail cannot be negative"};
     if (o.demo && (o.demoSeconds <= 0.0 || o.demoSeconds > 3600.0))
-        throw Problem { "--demo is 0 .. 3600 seconds" };
-    if (o.mono && ! o.demo)
-        throw Problem { "--mono goes with --demo; a file's own channel count is used" };
-    if (o.plot.isNotEmpty() && ! juce::File::getCurrentWorkingDirectory().getChildFile(o.plot).hasFileExtension("png"))
-        throw Problem { "--plot writes a PNG file; give it a .png name" };
+        throw Problem{"--demo is 0 .. 3600 seconds"};
+    if (o.mono && !o.demo)
+        throw Problem{"--mono goes with --demo; a file's own channel count is used"};
+    if (o.plot.isNotEmpty() && !juce::File::getCurrentWorkingDirectory().getChildFile(o.plot).hasFileExtension("png"))
+        throw Problem{"--plot writes a PNG file; give it a .png name"};
     return o;
 }
 
@@ -183,7 +184,9 @@ bool sameFile(const juce::File& a, const juce::File& b)
 {
     if (a == b)
         return true;
-    struct stat sa {}, sb {};
+    struct stat sa
+    {
+    }, sb{};
     return stat(a.getFullPathName().toRawUTF8(), &sa) == 0 && stat(b.getFullPathName().toRawUTF8(), &sb) == 0
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -193,15 +196,18 @@ bool sameFile(const juce::File& a, const juce::File& b)
 class SafeOutput
 {
 public:
-    SafeOutput(const juce::File& target, const juce::String& what) : file(target), temp(target)
+    SafeOutput(const juce::File& target, const juce::String& what)
+        : file(target)
+        , temp(target)
     {
         if (target.isDirectory())
-            throw Problem { "cannot write " + what + " " + target.getFullPathName() + ": it is a folder" };
-        if (! target.getParentDirectory().isDirectory())
-            throw Problem { "cannot write " + what + " " + target.getFullPathName() + ": the folder does not exist" };
+            throw Problem{"cannot write " + what + " " + target.getFullPathName() + ": it is a folder"};
+        if (!target.getParentDirectory().isDirectory())
+            throw Problem{"cannot write " + what + " " + target.getFullPathName() + ": the folder does not exist"};
         stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
-        if (! stream->openedOk())
-            throw Problem { "cannot write " + what + " " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
+        if (!stream->openedOk())
+            throw Problem{"cannot write " + what + " " + target.getFullPathName() + ": "
+                          + stream->getStatus().getErrorMessage()};
     }
 
     std::unique_ptr<juce::FileOutputStream> stream;
@@ -213,11 +219,11 @@ public:
             stream->flush();
             const bool ok = stream->getStatus().wasOk();
             stream.reset();
-            if (! ok)
-                throw Problem { "could not write " + what + " " + file.getFullPathName() + " (disk full?)" };
+            if (!ok)
+                throw Problem{"could not write " + what + " " + file.getFullPathName() + " (disk full?)"};
         }
-        if (! temp.overwriteTargetFileWithTemporary())
-            throw Problem { "could not write " + what + " " + file.getFullPathName() };
+        if (!temp.overwriteTargetFileWithTemporary())
+            throw Problem{"could not write " + what + " " + file.getFullPathName()};
     }
 
 private:
@@ -232,7 +238,10 @@ juce::String dbText(float peak)
     return peak > 0.0f ? juce::String(peakDb(peak), 1) + " dBFS" : juce::String("silent");
 }
 
-juce::String speedText(double times) { return (times < 10.0 ? juce::String(times, 1) : juce::String(juce::roundToInt(times))) + "x"; }
+juce::String speedText(double times)
+{
+    return (times < 10.0 ? juce::String(times, 1) : juce::String(juce::roundToInt(times))) + "x";
+}
 
 void progress(double done, double total)
 {
@@ -250,13 +259,13 @@ void applySettings(GyrelProcessor& processor, const Options& o)
     {
         const auto file = resolve(o.stateIn);
         juce::MemoryBlock data;
-        if (! file.existsAsFile())
-            throw Problem { "state file " + file.getFullPathName() + " does not exist" };
-        if (! file.loadFileAsData(data))
-            throw Problem { "cannot read state file " + file.getFullPathName() };
+        if (!file.existsAsFile())
+            throw Problem{"state file " + file.getFullPathName() + " does not exist"};
+        if (!file.loadFileAsData(data))
+            throw Problem{"cannot read state file " + file.getFullPathName()};
         const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), (int) data.getSize());
-        if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString()))
-            throw Problem { file.getFullPathName() + " is not a TALVO Gyrel state" };
+        if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString()))
+            throw Problem{file.getFullPathName() + " is not a TALVO Gyrel state"};
         processor.setStateInformation(data.getData(), (int) data.getSize());
     }
 
@@ -265,7 +274,7 @@ void applySettings(GyrelProcessor& processor, const Options& o)
         juce::String error;
         const int index = render::findPreset(processor.bank, o.preset, error);
         if (index < 0)
-            throw Problem { error };
+            throw Problem{error};
         processor.setCurrentProgram(index);
     }
 
@@ -275,19 +284,20 @@ void applySettings(GyrelProcessor& processor, const Options& o)
             ids.add(ranged->paramID);
     for (const auto& s : o.sets)
     {
-        if (! s.contains("="))
-            throw Problem { "--set expects ID=VALUE, not '" + s + "'" };
+        if (!s.contains("="))
+            throw Problem{"--set expects ID=VALUE, not '" + s + "'"};
         const auto id = s.upToFirstOccurrenceOf("=", false, false).trim();
         auto* p = processor.apvts.getParameter(id);
         if (p == nullptr)
         {
             const auto hints = render::closest(id, ids);
-            throw Problem { "no parameter '" + id + "'" + (hints.isEmpty() ? juce::String() : "; did you mean " + hints.joinIntoString(", ") + "?")
-                            + " (--list-params shows them all)" };
+            throw Problem{"no parameter '" + id + "'"
+                          + (hints.isEmpty() ? juce::String() : "; did you mean " + hints.joinIntoString(", ") + "?")
+                          + " (--list-params shows them all)"};
         }
         const auto parsed = render::parseValue(*p, s.fromFirstOccurrenceOf("=", false, false));
         if (parsed.error.isNotEmpty())
-            throw Problem { parsed.error };
+            throw Problem{parsed.error};
         if (parsed.warning.isNotEmpty())
             std::cerr << "warning: " << parsed.warning << "\n";
         p->beginChangeGesture();
@@ -327,32 +337,35 @@ int run(const Options& o)
     double rate = 48000.0;
     int inChannels = o.mono ? 1 : 2;
     juce::int64 inLength = (juce::int64) std::llround(o.demoSeconds * rate);
-    if (o.output.isNotEmpty() && ! o.demo)
+    if (o.output.isNotEmpty() && !o.demo)
     {
-        if (! inFile.exists())
-            throw Problem { "input " + inFile.getFullPathName() + " does not exist" };
+        if (!inFile.exists())
+            throw Problem{"input " + inFile.getFullPathName() + " does not exist"};
         if (inFile.isDirectory())
-            throw Problem { "input " + inFile.getFullPathName() + " is a folder" };
+            throw Problem{"input " + inFile.getFullPathName() + " is a folder"};
         auto stream = std::make_unique<juce::FileInputStream>(inFile);
-        if (! stream->openedOk())
-            throw Problem { "cannot read input " + inFile.getFullPathName() + ": " + stream->getStatus().getErrorMessage() };
+        if (!stream->openedOk())
+            throw Problem{"cannot read input " + inFile.getFullPathName() + ": "
+                          + stream->getStatus().getErrorMessage()};
         stream.reset();
         reader.reset(formats.createReaderFor(inFile));
         if (reader == nullptr)
-            throw Problem { "input " + inFile.getFullPathName() + " is not a WAV or AIFF file that can be read" };
+            throw Problem{"input " + inFile.getFullPathName() + " is not a WAV or AIFF file that can be read"};
         rate = reader->sampleRate;
         inChannels = (int) reader->numChannels;
         inLength = reader->lengthInSamples;
         if (inChannels < 1 || inChannels > 2)
-            throw Problem { "input " + inFile.getFullPathName() + " has " + juce::String(inChannels) + " channels; mono or stereo only" };
-        if (! (rate >= 8000.0 && rate <= 768000.0))
-            throw Problem { "input " + inFile.getFullPathName() + " has a sample rate of " + juce::String(rate) + " Hz; 8000 .. 768000 Hz only" };
+            throw Problem{"input " + inFile.getFullPathName() + " has " + juce::String(inChannels)
+                          + " channels; mono or stereo only"};
+        if (!(rate >= 8000.0 && rate <= 768000.0))
+            throw Problem{"input " + inFile.getFullPathName() + " has a sample rate of " + juce::String(rate)
+                          + " Hz; 8000 .. 768000 Hz only"};
     }
 
     const juce::File outFile = o.output.isEmpty() ? juce::File() : resolve(o.output);
     // No output may overwrite the input or another output; a state file may be saved over itself.
     std::vector<std::pair<juce::File, bool>> written; // file, is the saved state
-    for (const auto& name : { o.output, o.plot })
+    for (const auto& name : {o.output, o.plot})
         if (name.isNotEmpty())
             written.emplace_back(resolve(name), false);
     if (o.stateOut.isNotEmpty())
@@ -361,15 +374,15 @@ int run(const Options& o)
     {
         const auto& [file, isState] = written[i];
         if (reader != nullptr && sameFile(file, inFile))
-            throw Problem { file.getFullPathName() + " is the input; choose another output name" };
-        if (! isState && o.stateIn.isNotEmpty() && sameFile(file, resolve(o.stateIn)))
-            throw Problem { file.getFullPathName() + " is the state file; choose another output name" };
+            throw Problem{file.getFullPathName() + " is the input; choose another output name"};
+        if (!isState && o.stateIn.isNotEmpty() && sameFile(file, resolve(o.stateIn)))
+            throw Problem{file.getFullPathName() + " is the state file; choose another output name"};
         for (size_t j = 0; j < i; ++j)
             if (sameFile(file, written[j].first))
-                throw Problem { file.getFullPathName() + " is named for two outputs" };
+                throw Problem{file.getFullPathName() + " is named for two outputs"};
     }
-    if (o.output.isNotEmpty() && ! outFile.hasFileExtension("wav"))
-        throw Problem { "the output is written as WAV; give it a .wav name, not " + outFile.getFileName() };
+    if (o.output.isNotEmpty() && !outFile.hasFileExtension("wav"))
+        throw Problem{"the output is written as WAV; give it a .wav name, not " + outFile.getFileName()};
 
     // Every output is opened before any work and kept under its temporary name until all succeeded.
     std::unique_ptr<SafeOutput> audioOut, plotOut, stateOut;
@@ -394,13 +407,14 @@ int run(const Options& o)
     }
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(audioOut->stream.get(), rate, 2, o.bits, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(audioOut->stream.get(), rate, 2, o.bits, {}, 0));
     if (writer == nullptr)
-        throw Problem { "cannot write a " + juce::String(o.bits) + "-bit WAV at " + juce::String(rate) + " Hz" };
+        throw Problem{"cannot write a " + juce::String(o.bits) + "-bit WAV at " + juce::String(rate) + " Hz"};
     audioOut->stream.release(); // the writer owns it now
 
-    if (inChannels == 1 && ! processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
-        throw Problem { "the plug-in refused a mono input", 1 };
+    if (inChannels == 1 && !processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
+        throw Problem{"the plug-in refused a mono input", 1};
     const double tail = o.tail >= 0.0 ? o.tail : processor.getTailLengthSeconds();
     const juce::int64 total = inLength + (juce::int64) std::llround(tail * rate);
 
@@ -416,14 +430,14 @@ int run(const Options& o)
     juce::MidiBuffer midi;
     float inPeak = 0.0f, outPeak = 0.0f;
     juce::int64 nonFinite = 0;
-    const bool showProgress = ! o.quiet && isatty(STDERR_FILENO) == 1;
+    const bool showProgress = !o.quiet && isatty(STDERR_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
     auto shown = started;
 
     for (juce::int64 start = 0; start < total; start += o.block)
     {
         if (interrupted.load())
-            throw Problem { "interrupted; nothing written", 130 };
+            throw Problem{"interrupted; nothing written", 130};
         const int n = (int) std::min<juce::int64>(o.block, total - start);
         in.setSize(inChannels, n, false, false, true);
         in.clear();
@@ -438,8 +452,8 @@ int run(const Options& o)
         // Damaged files can hold NaN or infinite samples; they are heard as silence rather than
         // being handed to the plug-in.
         for (int ch = 0; ch < inChannels; ++ch)
-            for (auto* x = in.getWritePointer(ch), *end = x + n; x != end; ++x)
-                if (! std::isfinite(*x))
+            for (auto *x = in.getWritePointer(ch), *end = x + n; x != end; ++x)
+                if (!std::isfinite(*x))
                 {
                     *x = 0.0f;
                     ++nonFinite;
@@ -453,14 +467,14 @@ int run(const Options& o)
         processor.processBlock(io, midi);
         transport.advance(n);
 
-        if (! writer->writeFromAudioSampleBuffer(io, 0, n))
-            throw Problem { "could not write " + outFile.getFullPathName() + " (disk full?)" };
+        if (!writer->writeFromAudioSampleBuffer(io, 0, n))
+            throw Problem{"could not write " + outFile.getFullPathName() + " (disk full?)"};
         inPeak = juce::jmax(inPeak, in.getMagnitude(0, n));
         outPeak = juce::jmax(outPeak, io.getMagnitude(0, n));
         if (plotOut != nullptr)
         {
             const auto& e = processor.engine;
-            const int hitCounts[2] { processor.hits[0].load(), processor.hits[1].load() };
+            const int hitCounts[2]{processor.hits[0].load(), processor.hits[1].load()};
             plot.add(e.xs1.data(), e.ys1.data(), e.xs2.data(), e.ys2.data(), in.getArrayOfReadPointers(), inChannels,
                      io.getArrayOfReadPointers(), n, hitCounts);
         }
@@ -481,14 +495,16 @@ int run(const Options& o)
     if (plotOut != nullptr)
     {
         const auto preset = processor.bank.current();
-        const auto title = (o.demo ? juce::String("Demo groove") : inFile.getFileName()) + "  ->  " + outFile.getFileName();
-        juce::String subtitle = preset >= 0 ? "Preset " + render::presetName(processor.bank, preset) : juce::String("No preset");
+        const auto title =
+            (o.demo ? juce::String("Demo groove") : inFile.getFileName()) + "  ->  " + outFile.getFileName();
+        juce::String subtitle =
+            preset >= 0 ? "Preset " + render::presetName(processor.bank, preset) : juce::String("No preset");
         for (const auto& s : o.sets)
             subtitle << ", " << s;
         subtitle << "; " << juce::String(o.bpm, 1) << " bpm, " << (o.playing ? "playing" : "stopped");
         juce::PNGImageFormat png;
-        if (! png.writeImageToStream(plot.draw(title, subtitle), *plotOut->stream))
-            throw Problem { "could not write the plot " + resolve(o.plot).getFullPathName() };
+        if (!png.writeImageToStream(plot.draw(title, subtitle), *plotOut->stream))
+            throw Problem{"could not write the plot " + resolve(o.plot).getFullPathName()};
     }
     audioOut->commit("output");
     if (plotOut != nullptr)
@@ -497,16 +513,18 @@ int run(const Options& o)
         stateOut->commit("state");
 
     if (nonFinite > 0)
-        std::cerr << "warning: the input holds " << nonFinite << " samples that are not finite numbers; they were rendered as silence\n";
+        std::cerr << "warning: the input holds " << nonFinite
+                  << " samples that are not finite numbers; they were rendered as silence\n";
     if (o.bits == 24 && outPeak > 1.0f)
         std::cerr << "warning: the output peaks at +" << juce::String(peakDb(outPeak), 1)
                   << " dBFS and clips in 24-bit; lower the output level or use --bits 32\n";
-    if (! o.quiet)
+    if (!o.quiet)
     {
         const double audio = (double) total / rate;
-        std::cout << outFile.getFileName() << ": " << juce::String(audio, 2) << " s at " << juce::String(rate, 0) << " Hz, "
-                  << (inChannels == 1 ? "mono" : "stereo") << " in, stereo out; peak in " << dbText(inPeak) << ", out "
-                  << dbText(outPeak) << "; " << speedText(audio / juce::jmax(seconds, 1e-9)) << " real time\n";
+        std::cout << outFile.getFileName() << ": " << juce::String(audio, 2) << " s at " << juce::String(rate, 0)
+                  << " Hz, " << (inChannels == 1 ? "mono" : "stereo") << " in, stereo out; peak in " << dbText(inPeak)
+                  << ", out " << dbText(outPeak) << "; " << speedText(audio / juce::jmax(seconds, 1e-9))
+                  << " real time\n";
     }
     return 0;
 }

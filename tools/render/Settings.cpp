@@ -12,10 +12,7 @@ namespace
 {
 // Lower case without white space: how names and value texts are compared, so that "L35",
 // "l 35" and "L 35" all read the same.
-juce::String squash(const juce::String& s)
-{
-    return s.toLowerCase().removeCharacters(" \t\r\n");
-}
+juce::String squash(const juce::String& s) { return s.toLowerCase().removeCharacters(" \t\r\n"); }
 
 // A number at the start of `text`; `rest` is what follows it, trimmed.
 bool readNumber(const juce::String& text, double& number, juce::String& rest)
@@ -68,7 +65,7 @@ int editDistance(const juce::String& a, const juce::String& b)
         for (int j = 1; j <= b.length(); ++j)
         {
             const int up = row[(size_t) j];
-            row[(size_t) j] = std::min({ up + 1, row[(size_t) j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            row[(size_t) j] = std::min({up + 1, row[(size_t) j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = up;
         }
     }
@@ -135,7 +132,7 @@ ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& 
     juce::String rest;
     if (readNumber(text, number, rest))
     {
-        if (! std::isfinite(number))
+        if (!std::isfinite(number))
         {
             out.error = p.paramID + ": '" + text + "' is not a finite number";
             return out;
@@ -149,12 +146,12 @@ ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& 
             }
             return limited(p, number);
         }
-        if (const double factor = unitFactor(rest, p.getLabel()); ! isChoice(p) && factor > 0.0)
+        if (const double factor = unitFactor(rest, p.getLabel()); !isChoice(p) && factor > 0.0)
             return limited(p, number * factor);
     }
 
     // Texts the parameter shows for its own values: "L 35", "Off", "1.50 kHz".
-    if (! isChoice(p))
+    if (!isChoice(p))
     {
         const auto& r = p.getNormalisableRange();
         const double step = r.interval > 0.0f ? r.interval : (r.end - r.start) / 1000.0;
@@ -166,15 +163,17 @@ ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& 
             if (squash(p.getText(p.convertTo0to1((float) v), 64)) == wanted)
                 matches.push_back(v);
         }
-        if (! matches.empty())
+        if (!matches.empty())
         {
             // Many values share a text ("Off" covers -60 .. -59.95): take the roundest, then the middle one.
             const double middle = 0.5 * (matches.front() + matches.back());
-            const auto best = std::max_element(matches.begin(), matches.end(), [&](double a, double b)
-                                               {
-                                                   const int ra = roundness(a), rb = roundness(b);
-                                                   return ra != rb ? ra < rb : std::abs(a - middle) > std::abs(b - middle);
-                                               });
+            const auto best =
+                std::max_element(matches.begin(), matches.end(),
+                                 [&](double a, double b)
+                                 {
+                                     const int ra = roundness(a), rb = roundness(b);
+                                     return ra != rb ? ra < rb : std::abs(a - middle) > std::abs(b - middle);
+                                 });
             out.value = (float) *best;
             return out;
         }
@@ -248,7 +247,7 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
     auto hints = closest(wanted, names);
     for (const auto& name : closest(wanted, bare))
         hints.addIfNotAlreadyThere(names[bare.indexOf(name)]);
-    if (! hints.isEmpty())
+    if (!hints.isEmpty())
         error << "; did you mean '" << hints.joinIntoString("', '") << "'?";
     error << " (--list-presets shows them all)";
     return -1;
@@ -263,7 +262,7 @@ juce::String describe(const juce::RangedAudioParameter& p)
     if (isChoice(p))
         return line + "choice  default " + def + "; values " + choiceList(p);
     const auto& r = p.getNormalisableRange();
-    return line + "float   " + rangeText(p) + ", default " + juce::String(r.convertFrom0to1(p.getDefaultValue()))
-           + " (" + def + "); texts " + p.getText(0.0f, 64) + " .. " + p.getText(1.0f, 64);
+    return line + "float   " + rangeText(p) + ", default " + juce::String(r.convertFrom0to1(p.getDefaultValue())) + " ("
+           + def + "); texts " + p.getText(0.0f, 64) + " .. " + p.getText(1.0f, 64);
 }
 } // namespace render

@@ -11,7 +11,10 @@ class Transport : public juce::AudioPlayHead
 {
 public:
     Transport(double sampleRate, double bpm, bool playing, double startBeat)
-        : rate(sampleRate), tempo(bpm), isPlaying(playing), start(startBeat)
+        : rate(sampleRate)
+        , tempo(bpm)
+        , isPlaying(playing)
+        , start(startBeat)
     {
     }
 
@@ -19,7 +22,7 @@ public:
     {
         PositionInfo info;
         info.setBpm(tempo);
-        info.setTimeSignature(TimeSignature {});
+        info.setTimeSignature(TimeSignature{});
         info.setIsPlaying(isPlaying);
         const double beat = start + (isPlaying ? (double) samples / rate * tempo / 60.0 : 0.0);
         info.setPpqPosition(beat);

@@ -20,7 +20,7 @@ struct Shot
     Settings settings;
     int selectedPanner = 0;
     double audioSeconds = 0.5;
-    bool waitForHit = false;  // stop a few ticks after a detected hit, so its flash ring shows
+    bool waitForHit = false; // stop a few ticks after a detected hit, so its flash ring shows
     bool openPresetList = false;
 };
 
@@ -60,7 +60,7 @@ void tick(juce::AudioProcessorEditor& editor)
 // Opens the preset list the way a click in the middle of the preset display does.
 juce::Component* openPresetList(juce::AudioProcessorEditor& editor)
 {
-    const juce::Point<int> centre { 927, 38 }; // the middle of the preset display
+    const juce::Point<int> centre{927, 38}; // the middle of the preset display
     auto* bar = editor.getComponentAt(centre);
     if (bar == nullptr || bar == &editor)
         return nullptr;
@@ -185,18 +185,18 @@ int main(int argc, char** argv)
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     folder.createDirectory();
 
-    const std::vector<Shot> shots {
-        { "defaults", {} },
-        { "panner2-linked", { { "link", 1.0f }, { "level_p2", 0.0f } }, 1 },
-        { "manual", { { "p1_mode", 3.0f }, { "p1_center", -40.0f }, { "p1_front_back", -50.0f } } },
-        { "ab-trigger", { { "p1_trigger", 2.0f } } },
-        { "dynamics", { { "dyn_place", 3.0f }, { "drive", 12.0f } }, 0, 1.0 },
-        { "both-panners",
-          { { "level_p2", 0.0f }, { "p1_trigger", 1.0f }, { "p2_trigger", 1.0f }, { "level_direct", -12.0f } },
-          0,
-          3.0,
-          true },
-        { "preset-list", {}, 0, 0.3, false, true },
+    const std::vector<Shot> shots{
+        {"defaults", {}},
+        {"panner2-linked", {{"link", 1.0f}, {"level_p2", 0.0f}}, 1},
+        {"manual", {{"p1_mode", 3.0f}, {"p1_center", -40.0f}, {"p1_front_back", -50.0f}}},
+        {"ab-trigger", {{"p1_trigger", 2.0f}}},
+        {"dynamics", {{"dyn_place", 3.0f}, {"drive", 12.0f}}, 0, 1.0},
+        {"both-panners",
+         {{"level_p2", 0.0f}, {"p1_trigger", 1.0f}, {"p2_trigger", 1.0f}, {"level_direct", -12.0f}},
+         0,
+         3.0,
+         true},
+        {"preset-list", {}, 0, 0.3, false, true},
     };
     bool ok = true;
     for (const auto& shot : shots)
