@@ -13,13 +13,13 @@ target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock)
 gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120)
 
 
-# gyrel_stress_tests: the validator-style sweep, in its own executable because it replaces the
-# global allocator to catch allocations in processBlock. gyrel_thread_tests: the threaded tests,
+# gyrel_stress_tests: the validator-style sweep, in its own executable because it links the
+# allocation counter, which replaces the global allocator to catch allocations in processBlock. gyrel_thread_tests: the threaded tests,
 # which the thread-sanitizer tree builds alone (its runtime owns the allocator).
 foreach(name stress thread)
     set(target gyrel_${name}_tests)
     if(name STREQUAL "stress")
-        set(source ${PROJECT_SOURCE_DIR}/tests/stress/SweepTests.cpp)
+        set(source ${PROJECT_SOURCE_DIR}/tests/stress/SweepTests.cpp ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
     else()
         set(source ${PROJECT_SOURCE_DIR}/tests/stress/ThreadTests.cpp)
     endif()

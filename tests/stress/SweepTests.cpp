@@ -1,10 +1,9 @@
 #include "StressSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 // What a plug-in validator does to the plug-in, in-process: every sample rate and block size,
@@ -15,25 +14,6 @@ using namespace stress;
 
 namespace
 {
-thread_local bool counting = false;
-std::atomic<int> allocations{0};
-
-void* allocate(std::size_t size)
-{
-    if (counting)
-        allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-// Counts the heap allocations made on this thread while it lives.
-struct CountAllocations
-{
-    CountAllocations() { counting = true; }
-    ~CountAllocations() { counting = false; }
-};
-
 bool allNormalOrZero(const juce::AudioBuffer<float>& b)
 {
     for (int ch = 0; ch < b.getNumChannels(); ++ch)
@@ -87,12 +67,13 @@ struct Sweep
                 const int n = juce::jmin(step, block - start);
                 automate(p, random);
                 juce::AudioBuffer<float> view(io.getArrayOfWritePointers(), 2, start, n);
-                allocations = 0;
+                int allocations = 0;
                 {
-                    CountAllocations scope;
+                    testsupport::CountAllocations scope;
                     p.processBlock(view, midi);
+                    allocations = scope.count();
                 }
-                allocatingBlocks += allocations.load() > 0 ? 1 : 0;
+                allocatingBlocks += allocations > 0 ? 1 : 0;
                 ++blocksRun;
             }
             badBlocks += allFinite(io) ? 0 : 1;
@@ -101,13 +82,6 @@ struct Sweep
     }
 };
 } // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(Sweep, EveryRateAndBlockSizeUnderAutomationAndStateTraffic)
 {
@@ -163,10 +137,11 @@ TEST(Sweep, AllocationCounterSeesTheGrowingBlock)
     juce::AudioBuffer<float> io(2, 1024);
     io.clear();
     juce::MidiBuffer midi;
-    allocations = 0;
+    int allocations = 0;
     {
-        CountAllocations scope;
+        testsupport::CountAllocations scope;
         p.processBlock(io, midi);
+        allocations = scope.count();
     }
-    EXPECT_GT(allocations.load(), 0);
+    EXPECT_GT(allocations, 0);
 }
