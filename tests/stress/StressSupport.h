@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetTestSupport.h"
 #include "processor/GyrelProcessor.h"
 
 #include <cmath>
@@ -23,23 +24,8 @@ inline bool allFinite(const juce::AudioBuffer<float>& b)
     return true;
 }
 
-inline std::vector<float> allValues(GyrelProcessor& p)
-{
-    std::vector<float> out;
-    for (auto* base : p.getParameters())
-        out.push_back(base->getValue());
-    return out;
-}
-
-inline juce::MemoryBlock saved(GyrelProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation(block);
-    return block;
-}
-
-inline void restore(GyrelProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation(block.getData(), (int) block.getSize());
-}
+// State and value helpers shared with the preset tests.
+using presettest::allValues;
+using presettest::restore;
+using presettest::saved;
 } // namespace stress
