@@ -54,13 +54,30 @@ public:
     // Restarts the phases and states that hold a NaN or an infinity (process() does so first).
     void recoverNonFinite() noexcept;
 
-    // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
-    PathPoint drawDriftTarget() noexcept;
+    // Read by the tests: the detector's sample rate, slow envelope and high-pass, and the DRIFT walk.
+    [[nodiscard]] double getSampleRate() const noexcept { return sampleRate; }
+    [[nodiscard]] float slowEnvelope() const noexcept { return slowEnv; }
+    [[nodiscard]] const Biquad& triggerFilter() const noexcept { return trigHp; }
+    [[nodiscard]] float triggerFilterHz() const noexcept { return trigHpHz; }
+    [[nodiscard]] PathPoint driftOrigin() const noexcept { return driftFrom; }
+    [[nodiscard]] PathPoint driftTarget() const noexcept { return driftTo; }
+    [[nodiscard]] int64_t driftSegmentIndex() const noexcept { return driftSegment; }
 
     int hitCount = 0;
-    double sampleRate = 48000.0;
     double phase = 0.0;
     double extraPhase = 0.0;
+
+private:
+    // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
+    PathPoint drawDriftTarget() noexcept;
+    void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;
+    template <Trigger Action>
+    void runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                 const DetectorTrace& trace) noexcept;
+    template <Trigger Action, int Detector>
+    void run(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace) noexcept;
+
+    double sampleRate = 48000.0;
     double abPosition = 0.0;
     double abTarget = 0.0;
     float fastEnv = 0.0f;
@@ -78,14 +95,6 @@ public:
     uint32_t rng = 0;
     PathPoint driftFrom, driftTo;
     int64_t driftSegment = 0;
-
-private:
-    void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;
-    template <Trigger Action>
-    void runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                 const DetectorTrace& trace) noexcept;
-    template <Trigger Action, int Detector>
-    void run(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace) noexcept;
 };
 
 } // namespace ob

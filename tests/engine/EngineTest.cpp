@@ -52,14 +52,14 @@ TEST(Engine, PrepareResetsModulesAndLeavesGainsToBePrimed)
     EXPECT_EQ(e.motion[0].hitCount, 5);
     for (int i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(e.motion[i].sampleRate, 44100.0);
+        EXPECT_EQ(e.motion[i].getSampleRate(), 44100.0);
         EXPECT_EQ(e.spatializer[i].getSampleRate(), 44100.0);
         EXPECT_EQ(e.spatializer[i].getLineSize(), 16384);
     }
     EXPECT_EQ(e.dynamics.getSampleRate(), 44100.0);
     // Each panner draws its own random walk.
-    EXPECT_NEAR(e.motion[0].driftTo.x, 0.656431f, 1e-5f);
-    EXPECT_NEAR(e.motion[1].driftTo.x, 0.930813f, 1e-5f);
+    EXPECT_NEAR(e.motion[0].driftTarget().x, 0.656431f, 1e-5f);
+    EXPECT_NEAR(e.motion[1].driftTarget().x, 0.930813f, 1e-5f);
 }
 
 TEST(Engine, FirstBlockTakesTheGainsThenTheyGlideAndPannerLevelsLandOnZero)

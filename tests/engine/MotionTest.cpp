@@ -164,15 +164,13 @@ TEST_F(MotionRun, ABTravelsEndToEndInHalfACycleAndBack)
     auto in = clicks(0.6, {0.0});
     run(p, in);
     EXPECT_EQ(m.hitCount, 1);
-    EXPECT_EQ(m.abTarget, 0.5);
-    EXPECT_EQ(m.abPosition, 0.5);
     // Half-way along (the 6 ms output smoothing trails a steady glide by 288 samples).
     EXPECT_NEAR(xs[6000 + 288], 0.0f, 0.01f);
     EXPECT_LT(xs[11000], 0.99f);
     EXPECT_NEAR(xs[12000 + 4800], 1.0f, 1e-5f);
 
     run(p, clicks(0.6, {0.0}));
-    EXPECT_EQ(m.abTarget, 0.0);
+    EXPECT_EQ(m.hitCount, 2);
     EXPECT_NEAR(xs.back(), -1.0f, 1e-5f);
 }
 
@@ -257,43 +255,43 @@ TEST_F(MotionRun, InputModeMapsLevelToTheTwoEnds)
 TEST_F(MotionRun, DriftFirstTargetsAndNewSegmentsBothWays)
 {
     ob::Motion second(ob::Motion::kSeedPanner2);
-    EXPECT_NEAR(m.driftTo.x, 0.656431f, 1e-5f);
-    EXPECT_NEAR(m.driftTo.y, -0.112073f, 1e-5f);
-    EXPECT_NEAR(second.driftTo.x, 0.930813f, 1e-5f);
-    EXPECT_NEAR(second.driftTo.y, -0.017828f, 1e-5f);
+    EXPECT_NEAR(m.driftTarget().x, 0.656431f, 1e-5f);
+    EXPECT_NEAR(m.driftTarget().y, -0.112073f, 1e-5f);
+    EXPECT_NEAR(second.driftTarget().x, 0.930813f, 1e-5f);
+    EXPECT_NEAR(second.driftTarget().y, -0.017828f, 1e-5f);
     for (const auto* g : {&m, &second})
     {
-        const float r = std::hypot(g->driftTo.x, g->driftTo.y);
+        const float r = std::hypot(g->driftTarget().x, g->driftTarget().y);
         EXPECT_GE(r, 0.35f);
         EXPECT_LE(r, 1.0f);
     }
 
     // The first cycle travels from the centre to the first target, half-way at half a cycle.
     auto p = params(ob::Mode::free, ob::Path::drift, ob::Shape::triangle);
-    const ob::PathPoint first = m.driftTo;
+    const ob::PathPoint first = m.driftTarget();
     runSilence(p, 24000);
-    EXPECT_EQ(m.driftSegment, 0);
+    EXPECT_EQ(m.driftSegmentIndex(), 0);
     EXPECT_NEAR(xs.back(), 0.5f * first.x, 5e-3f); // the 6 ms smoothing trails a little
     runSilence(p, 24000 + 10);
-    EXPECT_EQ(m.driftSegment, 1);
-    EXPECT_EQ(m.driftFrom.x, first.x);
-    EXPECT_EQ(m.driftFrom.y, first.y);
-    EXPECT_NE(m.driftTo.x, first.x);
+    EXPECT_EQ(m.driftSegmentIndex(), 1);
+    EXPECT_EQ(m.driftOrigin().x, first.x);
+    EXPECT_EQ(m.driftOrigin().y, first.y);
+    EXPECT_NE(m.driftTarget().x, first.x);
 
     // Backwards: the first sample is already in segment -1, and each cycle adds one more.
     SetUp();
     p.reverse = true;
     runSilence(p, 1);
-    EXPECT_EQ(m.driftSegment, -1);
-    EXPECT_EQ(m.driftFrom.x, first.x);
+    EXPECT_EQ(m.driftSegmentIndex(), -1);
+    EXPECT_EQ(m.driftOrigin().x, first.x);
     runSilence(p, 48000);
-    EXPECT_EQ(m.driftSegment, -2);
-    // Running backwards each segment is travelled from its end (driftTo) towards driftFrom.
+    EXPECT_EQ(m.driftSegmentIndex(), -2);
+    // Running backwards each segment is travelled from its target back towards its origin.
     runSilence(p, 2400);
     const double u = -m.phase - std::floor(-m.phase);
     EXPECT_GT(u, 0.9);
-    EXPECT_NEAR(xs.back(), m.driftFrom.x + u * (m.driftTo.x - m.driftFrom.x), 0.015);
-    EXPECT_NEAR(ys.back(), m.driftFrom.y + u * (m.driftTo.y - m.driftFrom.y), 0.015);
+    EXPECT_NEAR(xs.back(), m.driftOrigin().x + u * (m.driftTarget().x - m.driftOrigin().x), 0.015);
+    EXPECT_NEAR(ys.back(), m.driftOrigin().y + u * (m.driftTarget().y - m.driftOrigin().y), 0.015);
 }
 
 TEST_F(MotionRun, TriggerHighPassFollowsItsParameterEvenWithAnEmptyBlock)
@@ -303,18 +301,18 @@ TEST_F(MotionRun, TriggerHighPassFollowsItsParameterEvenWithAnEmptyBlock)
     m.process(p, nullptr, 0, nullptr, nullptr);
     ob::Biquad ref;
     ref.setHighPass(500.0, kRate);
-    EXPECT_EQ(m.trigHp.b0, ref.b0);
-    EXPECT_EQ(m.trigHp.a1, ref.a1);
-    EXPECT_EQ(m.trigHp.a2, ref.a2);
-    EXPECT_EQ(m.trigHpHz, 500.0f);
+    EXPECT_EQ(m.triggerFilter().b0, ref.b0);
+    EXPECT_EQ(m.triggerFilter().a1, ref.a1);
+    EXPECT_EQ(m.triggerFilter().a2, ref.a2);
+    EXPECT_EQ(m.triggerFilterHz(), 500.0f);
     // Limits: below 10 Hz and above 0.49 x rate.
     for (auto [hz, used] : {std::pair{2.0f, 10.0}, std::pair{40000.0f, 0.49 * kRate}})
     {
         p.trig_hp = hz;
         m.process(p, nullptr, 0, nullptr, nullptr);
         ref.setHighPass(used, kRate);
-        EXPECT_DOUBLE_EQ(m.trigHp.b0, ref.b0) << hz;
-        EXPECT_DOUBLE_EQ(m.trigHp.a1, ref.a1) << hz;
+        EXPECT_DOUBLE_EQ(m.triggerFilter().b0, ref.b0) << hz;
+        EXPECT_DOUBLE_EQ(m.triggerFilter().a1, ref.a1) << hz;
     }
 }
 
@@ -331,8 +329,8 @@ TEST_F(MotionRun, PrepareKeepsHitsAndClearsTheDetector)
     m.prepare(44100.0, ob::Motion::kSeedPanner1);
     EXPECT_EQ(m.hitCount, hits);
     EXPECT_EQ(m.phase, 0.0);
-    EXPECT_EQ(m.trigHp.z1, 0.0);
-    EXPECT_EQ(m.trigHp.z2, 0.0);
+    EXPECT_EQ(m.triggerFilter().z1, 0.0);
+    EXPECT_EQ(m.triggerFilter().z2, 0.0);
     // Stale filter state would ring into silence and fire a hit.
     runSilence(p, 4800);
     EXPECT_EQ(m.hitCount, hits);

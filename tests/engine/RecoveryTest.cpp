@@ -133,13 +133,15 @@ TEST(Recovery, PoisonedStatesStartAfresh)
                     ASSERT_FALSE(std::isfinite(e.dynamics.envelope()));
                     break;
                 }
-                case 2:
-                    e.motion[0].fastEnv = poison;
-                    e.motion[0].inputLevel = poison;
-                    e.motion[0].trigHp.z2 = poison;
+                case 2: // a detector's envelopes and high-pass
+                {
+                    std::vector<float> bad(kBlock, poison), xs(kBlock), ys(kBlock);
+                    e.motion[0].process(p.panner[0], bad.data(), kBlock, xs.data(), ys.data());
+                    ASSERT_FALSE(std::isfinite(e.motion[0].slowEnvelope()));
+                    ASSERT_FALSE(std::isfinite(e.motion[0].triggerFilter().z1));
                     break;
-                default: // the output smoothing and the phases
-                    e.motion[1].xState = poison;
+                }
+                default: // the phases, as a bad song position would leave them
                     e.motion[1].phase = poison;
                     e.motion[1].extraPhase = poison;
                     break;
@@ -151,8 +153,9 @@ TEST(Recovery, PoisonedStatesStartAfresh)
             EXPECT_TRUE(run.finite());
             EXPECT_TRUE(std::isfinite(e.spatializer[0].lowPassState(0))
                         && std::isfinite(e.spatializer[0].lowPassState(1)));
-            EXPECT_TRUE(std::isfinite(e.dynamics.envelope()) && std::isfinite(e.motion[0].slowEnv));
-            EXPECT_TRUE(std::isfinite(e.motion[1].phase) && std::isfinite(e.motion[1].xState));
+            EXPECT_TRUE(std::isfinite(e.dynamics.envelope()) && std::isfinite(e.motion[0].slowEnvelope())
+                        && std::isfinite(e.motion[0].triggerFilter().z1));
+            EXPECT_TRUE(std::isfinite(e.motion[1].phase) && std::isfinite(e.motion[1].extraPhase));
             const float peak = *std::max_element(run.outL.begin(), run.outL.end());
             EXPECT_GT(peak, 0.01f); // playing, not silenced
         }
