@@ -449,15 +449,11 @@ int run(const Options& o)
             else
                 demo.fill(in, fromInput);
         }
-        // Damaged files can hold NaN or infinite samples; they are heard as silence rather than
-        // being handed to the plug-in.
+        // Damaged files can hold NaN or infinite samples. The plug-in hears them as silence itself;
+        // they are only counted here, for the warning.
         for (int ch = 0; ch < inChannels; ++ch)
-            for (auto *x = in.getWritePointer(ch), *end = x + n; x != end; ++x)
-                if (!std::isfinite(*x))
-                {
-                    *x = 0.0f;
-                    ++nonFinite;
-                }
+            for (const auto *x = in.getReadPointer(ch), *end = x + n; x != end; ++x)
+                nonFinite += std::isfinite(*x) ? 0 : 1;
         io.setSize(2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
             io.copyFrom(ch, 0, in, juce::jmin(ch, inChannels - 1), 0, n);
