@@ -84,10 +84,10 @@ struct SectionPair
 
 // The sample-by-sample part of a chunk: high-pass and low-pass of both channels, the drive,
 // and the peak envelope. In one loop, so the filters' chains and the envelope's run side by
-// side instead of one after the other.
+// side instead of one after the other. It stays scalar, but its AVX2 build measured faster.
 template <bool hpOn, bool lpOn>
-float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float* R, int len, float pre, float e, float attack,
-                        float release, float* envs) noexcept
+OB_VECTOR_CLONES float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float* R, int len, float pre, float e,
+                                         float attack, float release, float* envs) noexcept
 {
     SectionPair h(hp), l(lp);
     for (int i = 0; i < len; ++i)

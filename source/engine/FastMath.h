@@ -6,10 +6,11 @@
 // one float step away moves the longest delay by well under a thousandth of a sample, far below
 // the cubic interpolator's own error.
 //
-// Budget: every function stays within 2.5e-7 of the exact value (absolute; relative for exp),
-// about four float steps near 1. The engine then keeps its positions within 1e-6 of the plain
-// formulas, its gains within 1e-6 relative, and its output samples within 1e-6 plus what a
-// position difference of 1e-6 does to the delays (under 2e-3 samples of time shift).
+// Budget: every function stays within 2.5e-7 of the exact value (absolute; relative for exp,
+// expm1 and tanh), about four float steps near 1. The engine then keeps its positions within
+// 1e-6 of the plain formulas, its gains within 1e-6 relative, and its output samples within
+// 1e-6 plus what a position difference of 1e-6 does to the delays (under 2e-3 samples of time
+// shift).
 
 #include <cstdint>
 #include <cstring>
@@ -83,11 +84,17 @@ inline void panGains(float a, float& gL, float& gR) noexcept
     gR = c + s;
 }
 
-// e^x in float, relative error under 2.5e-7 over [-87, 88]; arguments beyond are taken as
-// those ends (e^-87 is 1.6e-38, nearly the smallest normal float). x = n ln2 + r with
-// |r| <= ln2 / 2 (ln2 split so n ln2 is exact), e^r from its series to r^7 (truncation
-// 6e-9), 2^n put straight into the exponent bits.
-inline float expFloat(float x) noexcept
+namespace detail
+{
+// e^x = 2^n (1 + q) for x in [-87, 88]: x = n ln2 + r with |r| <= ln2 / 2 (ln2 split so n ln2
+// is exact), q = e^r - 1 from its series to r^7 (truncation under 2e-8 relative to q), 2^n put
+// straight into the exponent bits. Keeping e^r - 1 apart keeps its relative accuracy near 0.
+struct ExpParts
+{
+    float scale, q;
+};
+
+inline ExpParts expParts(float x) noexcept
 {
     constexpr float magic = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
     const float xc = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x);
@@ -100,16 +107,32 @@ inline float expFloat(float x) noexcept
     p = p * r + 4.16666667e-2f;
     p = p * r + 1.66666667e-1f;
     p = p * r + 0.5f;
-    p = p * r + 1.0f;
-    p = p * r + 1.0f;
     int32_t nBits;
     std::memcpy(&nBits, &shifted, sizeof nBits);
     int32_t magicBits;
     std::memcpy(&magicBits, &magic, sizeof magicBits);
     const int32_t scaleBits = (nBits - magicBits + 127) * (1 << 23);
-    float scale;
-    std::memcpy(&scale, &scaleBits, sizeof scale);
-    return p * scale;
+    ExpParts e;
+    std::memcpy(&e.scale, &scaleBits, sizeof e.scale);
+    e.q = r + r * r * p; // r exact, the rest small: q within about half a float step
+    return e;
+}
+} // namespace detail
+
+// e^x in float, relative error under 2.5e-7 over [-87, 88]; arguments beyond are taken as
+// those ends (e^-87 is 1.6e-38, nearly the smallest normal float).
+inline float expFloat(float x) noexcept
+{
+    const detail::ExpParts e = detail::expParts(x);
+    return e.scale + e.scale * e.q;
+}
+
+// e^x - 1 in float, relative error under 2.5e-7 over [-87, 88] (so near 0 as well), with the
+// same ends as expFloat. 2^n - 1 is exact for |n| <= 24 and within half a float step beyond.
+inline float expm1Float(float x) noexcept
+{
+    const detail::ExpParts e = detail::expParts(x);
+    return (e.scale - 1.0f) + e.scale * e.q;
 }
 
 // log10 of a positive normal float; absolute error under 1.5e-7 + 2^-23 |log10 v|. v = 2^e m
@@ -135,24 +158,14 @@ inline float log10Float(float v) noexcept
     return ef * 0.30078125f + (ef * 2.48745664e-4f + lnM * 0.434294482f);
 }
 
-// tanh in float, absolute error under 2.5e-7 everywhere and relative error under 2.5e-7 near
-// 0: below |x| = 0.5 its series to x^15 (truncation 5e-8 relative), above it
-// 1 - 2 / (e^2|x| + 1), which is 1 in float beyond |x| = 10.
+// tanh in float, relative error under 2.5e-7 everywhere (so absolute as well):
+// tanh |x| = t / (t + 2) with t = e^2|x| - 1, |x| taken up to 10, beyond which it is 1 in float.
 inline float tanhFloat(float x) noexcept
 {
     const float ax = x < 0.0f ? -x : x;
-    const float z = x * x;
-    float p = -1.45583438e-3f;  // -929569/638512875
-    p = p * z + 3.59212803e-3f; // 21844/6081075
-    p = p * z - 8.86323552e-3f; // -1382/155925
-    p = p * z + 2.18694885e-2f; // 62/2835
-    p = p * z - 5.39682540e-2f; // -17/315
-    p = p * z + 1.33333333e-1f; // 2/15
-    p = p * z - 3.33333333e-1f; // -1/3
-    const float small = x + x * z * p;
-    const float big = 1.0f - 2.0f / (expFloat(2.0f * (ax < 10.0f ? ax : 10.0f)) + 1.0f);
-    const float signedBig = x < 0.0f ? -big : big;
-    return ax < 0.5f ? small : signedBig;
+    const float t = expm1Float(2.0f * (ax < 10.0f ? ax : 10.0f));
+    const float th = t / (t + 2.0f);
+    return x < 0.0f ? -th : th;
 }
 
 } // namespace ob::fastmath

@@ -68,6 +68,9 @@ std::vector<Case> cases()
         any.push_back(mag(v)), any.push_back(-mag(v));
     for (const float v : floatsIn(1e-3f, 100.0f, 2053, {87.0f, 88.0f}))
         envelopes.push_back(mag(v)), envelopes.push_back(-mag(v));
+    // Both ends of the exp range and the small arguments, where only e^x - 1 keeps its digits.
+    std::vector<double> tiny = any;
+    tiny.insert(tiny.end(), envelopes.begin(), envelopes.end());
 
     return {
         {"sinPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::sinPi(static_cast<float>(x)); },
@@ -112,8 +115,10 @@ std::vector<Case> cases()
          [](double x) { return std::exp(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true},
         {"log10Float", positive, [](double v) { return fm::log10Float(static_cast<float>(v)); },
          [](double v) { return std::log10(static_cast<Exact>(v)); }, 1.5e-7},
+        {"expm1Float", tiny, [](double x) { return fm::expm1Float(static_cast<float>(x)); },
+         [](double x) { return std::expm1(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true},
         {"tanhFloat", any, [](double x) { return fm::tanhFloat(static_cast<float>(x)); },
-         [](double x) { return std::tanh(static_cast<Exact>(x)); }, 2.5e-7},
+         [](double x) { return std::tanh(static_cast<Exact>(x)); }, 2.5e-7, true},
     };
 }
 
@@ -146,6 +151,8 @@ TEST(FastMath, ExactPointsAndSymmetries)
     EXPECT_EQ(fm::sinTurn(0.25), -fm::sinTurn(0.75));
     EXPECT_EQ(fm::log10Float(1.0f), 0.0f);
     EXPECT_EQ(fm::expFloat(0.0f), 1.0f);
+    EXPECT_EQ(fm::expm1Float(0.0f), 0.0f);
+    EXPECT_EQ(fm::tanhFloat(0.0f), 0.0f);
     float l, r;
     fm::panGains(0.0f, l, r); // the centre: both ears at unity
     EXPECT_EQ(l, 1.0f);
