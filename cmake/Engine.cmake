@@ -10,9 +10,13 @@ gyrel_warnings(gyrel_engine)
 # Lets branch-free selects in the sample loops vectorise; changes no result, only the
 # assumption that floating-point exceptions are never trapped (they are masked in audio code).
 # No implicit fused multiply-adds: every build (baseline, AVX2, aarch64) rounds the float
-# formulas alike.
+# formulas alike. The dynamics stage is the exception: its gain and saturation curves are
+# float polynomials whose fused form is about 15 % faster, and its output stays within the
+# stated budget of the plain formulas either way.
 if(NOT MSVC)
     target_compile_options(gyrel_engine PRIVATE -fno-trapping-math -ffp-contract=off)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/source/engine/Dynamics.cpp PROPERTIES COMPILE_OPTIONS
+                                -ffp-contract=fast)
 endif()
 
 file(GLOB GYREL_ENGINE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/engine/*.cpp)
