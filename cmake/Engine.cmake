@@ -31,6 +31,16 @@ if(GYREL_ENGINE_TESTS)
     target_link_libraries(gyrel_engine_tests PRIVATE gyrel_engine GTest::gtest GTest::gtest_main)
     gyrel_warnings(gyrel_engine_tests)
     gtest_discover_tests(gyrel_engine_tests DISCOVERY_TIMEOUT 60)
+
+    # A CPU with AVX2 runs the wide version of every cloned loop and never the baseline one, so
+    # the engine tests run once more on an emulated CPU without AVX (x86-64 Linux builds with
+    # clones only; sanitizers do not run under the emulator).
+    find_program(GYREL_QEMU_X86_64 qemu-x86_64)
+    if(GYREL_QEMU_X86_64 AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT CMAKE_CROSSCOMPILING
+       AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT GYREL_SANITIZE)
+        add_test(NAME engine_tests_on_baseline_cpu
+                 COMMAND ${GYREL_QEMU_X86_64} -cpu Nehalem $<TARGET_FILE:gyrel_engine_tests> --gtest_brief=1)
+    endif()
 endif()
 
 file(GLOB GYREL_ENGINE_BENCH CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/engine/*.cpp)

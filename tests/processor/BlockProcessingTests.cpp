@@ -179,11 +179,17 @@ TEST_F(Block, DynamicsSitsWhereItIsPlaced)
         const auto in = signal(2, kBlock, 3 * kBlock);
         const float diff = maxDiff(io, 0, in, 0);
         if (c.changesDirect)
+        {
             EXPECT_GT(diff, 0.01f) << "place " << c.place;
+        }
         else
+        {
             EXPECT_LT(diff, 1e-6f) << "place " << c.place;
+        }
         if (c.place == 0)
+        {
             EXPECT_EQ(fresh.dynReductionDb.load(), 0.0f);
+        }
     }
 }
 
