@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+// The one engine file built with fused multiply-adds (cmake/Engine.cmake): its wide build may
+// round a * b + c once, so nothing here may rely on a product being rounded on its own.
+
 namespace ob
 {
 namespace
