@@ -20,7 +20,6 @@ constexpr float kSinTilt = 0.531186f;
 constexpr float kCosTilt = 0.847255f;
 constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 constexpr int kCircleSegments = 96;
-constexpr float kOffDb = -59.95f;
 // A flash this faint or fainter is no longer drawn.
 constexpr float kFlashVisible = 0.05f;
 
@@ -139,7 +138,7 @@ int SphereView::selected() const
 
 bool SphereView::linked() const { return link->load() > 0.5f; }
 
-bool SphereView::audible(int panner) const { return level[panner]->load() > kOffDb; }
+bool SphereView::audible(int panner) const { return level[panner]->load() > kLevelOffDb; }
 
 juce::Rectangle<float> SphereView::sphereArea() const
 {
@@ -201,7 +200,7 @@ SphereView::Inputs SphereView::inputs() const
         in.position[i] = {processor.posX[i].load(), processor.posY[i].load()};
         // A panner that is off shows no marker, trail or flash, however it moves (its position
         // is then left out of the comparison too).
-        if (in.level[i] > kOffDb)
+        if (in.level[i] > kLevelOffDb)
         {
             in.flash[i] = flash[i] > kFlashVisible ? flash[i] : 0.0f;
             in.trailVersion[i] = trailVersion[i];
@@ -220,7 +219,7 @@ bool SphereView::sameDrawing(const Inputs& a, const Inputs& b)
         const auto& t = b.params.panner[i];
         const bool samePanner =
             same(a.level[i], b.level[i]) && same(a.distance[i], b.distance[i]) && same(a.div[i], b.div[i])
-            && (a.level[i] <= kOffDb || same(a.position[i], b.position[i])) && same(a.flash[i], b.flash[i])
+            && (a.level[i] <= kLevelOffDb || same(a.position[i], b.position[i])) && same(a.flash[i], b.flash[i])
             && a.trailVersion[i] == b.trailVersion[i] && s.mode == t.mode && s.path == t.path && s.shape == t.shape
             && s.reverse == t.reverse && same(s.rate, t.rate) && same(s.offset, t.offset) && same(s.width, t.width)
             && same(s.depth, t.depth) && same(s.center, t.center) && same(s.front_back, t.front_back)
@@ -377,7 +376,7 @@ void SphereView::paint(juce::Graphics& g)
     if (audible(1))
         paintPath(g, 1, params);
     paintPath(g, 0, params);
-    if (levelDirect->load() > kOffDb)
+    if (levelDirect->load() > kLevelOffDb)
         paintDirect(g);
     paintListener(g);
     for (const int i : {1, 0})

@@ -19,5 +19,8 @@ struct Preset
     juce::String category;
     juce::String name;
     std::vector<Value> values; // applied in this order
+
+    // As hosts list it: "Category: Name".
+    [[nodiscard]] juce::String fullName() const { return category + ": " + name; }
 };
 } // namespace presets

@@ -79,21 +79,14 @@ bool GyrelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
            && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
-namespace
-{
-float dbToGainOrSilence(float db) { return db > -100.0f ? std::pow(10.0f, 0.05f * db) : 0.0f; }
-} // namespace
-
 void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
     sampleRate = newSampleRate;
     const int samples = juce::jmax(1, maximumExpectedSamplesPerBlock);
     engine.prepare(sampleRate, samples);
 
-    if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != samples)
-        dryBuffer.setSize(2, samples, false, false, true);
-    if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != samples)
-        wetBuffer.setSize(2, samples, false, false, true);
+    dryBuffer.setSize(2, samples, false, false, true); // nothing to do when the size is the same
+    wetBuffer.setSize(2, samples, false, false, true);
 
     outputGain.reset(sampleRate, 0.03);
     compareMix.reset(sampleRate, 0.02);
@@ -301,15 +294,14 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     }
 }
 
-// A host that breaks its announced block size costs an allocation here, never a wrong result.
+// A host that breaks its announced block size costs an allocation here, never a wrong result
+// (the engine grows its own buffers the same way).
 void GyrelProcessor::growForLongBlock(int n)
 {
     if (n <= dryBuffer.getNumSamples())
         return;
     dryBuffer.setSize(2, n, false, false, true);
-    if (wetBuffer.getNumChannels() != 2 || wetBuffer.getNumSamples() != n)
-        wetBuffer.setSize(2, n, false, false, true);
-    engine.resize(n);
+    wetBuffer.setSize(2, n, false, false, true);
 }
 
 // Dry copy, input meter and the dry gain-match sum in one pass; a mono input feeds both dry
@@ -482,12 +474,6 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
         }
     }
 
-    if (!gainMatchOn)
-        matchDb.exchange(0.0f);
-    else
-    {
-        const float g = matchGain.getCurrentValue();
-        matchDb.exchange(g > 0.0f ? juce::jmax(20.0f * std::log10(g), -100.0f) : -100.0f);
-    }
+    matchDb.exchange(gainMatchOn ? levelDb(matchGain.getCurrentValue()) : 0.0f);
     return finished ? scan.peak : -1.0f;
 }

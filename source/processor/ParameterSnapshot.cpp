@@ -6,7 +6,7 @@ namespace
 {
 float load(const std::atomic<float>* value) { return value->load(std::memory_order_relaxed); }
 
-float levelGain(float db) { return (db <= -59.95f || !(db > -100.0f)) ? 0.0f : std::pow(10.0f, 0.05f * db); }
+float levelGain(float db) { return db <= kLevelOffDb ? 0.0f : dbToGainOrSilence(db); }
 } // namespace
 
 ob::Params GyrelProcessor::currentParams(double bpm) const
@@ -39,8 +39,7 @@ ob::Params GyrelProcessor::currentParams(double bpm) const
     out.character = load(raw.character) * 0.01f;
     out.dyn_hp = load(raw.dynHp);
     out.dyn_lp = load(raw.dynLp);
-    const float input = load(raw.input);
-    out.input = input > -100.0f ? std::pow(10.0f, 0.05f * input) : 0.0f;
+    out.input = dbToGainOrSilence(load(raw.input));
     out.level_p1 = levelGain(load(raw.levelP1));
     out.level_p2 = levelGain(load(raw.levelP2));
     out.level_direct = levelGain(load(raw.levelDirect));

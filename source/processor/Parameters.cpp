@@ -18,6 +18,8 @@ int choiceIndex(float raw, int top) noexcept
     return (int) raw;
 }
 
+float dbToGainOrSilence(float db) noexcept { return db > -100.0f ? std::pow(10.0f, 0.05f * db) : 0.0f; }
+
 double syncBeats(float rawDiv) noexcept
 {
     return kSyncDivs[(size_t) choiceIndex(rawDiv, (int) kSyncDivs.size() - 1)].beats;
@@ -53,7 +55,7 @@ juce::String frequencyText(float v, int)
 
 juce::String levelText(float v, int)
 {
-    if (v <= -59.95f)
+    if (v <= kLevelOffDb)
         return "Off";
     return (v > 0.0f ? "+" : "") + juce::String(v, 1) + " dB";
 }

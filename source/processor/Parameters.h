@@ -37,6 +37,12 @@ double syncBeats(float rawDiv) noexcept;
 // Truncates a raw choice value towards zero and limits it to 0 … top.
 int choiceIndex(float raw, int top) noexcept;
 
+// A mixer level at or below this reads "Off" and is silent.
+inline constexpr float kLevelOffDb = -59.95f;
+
+// Decibels to gain; -100 dB and below (and NaN) are silence.
+float dbToGainOrSilence(float db) noexcept;
+
 // Value-to-text functions of the float parameters (the length argument is ignored).
 juce::String percentText(float v, int = 0);
 juce::String millisecondsText(float v, int = 0);

@@ -14,8 +14,7 @@ const juce::String GyrelProcessor::getProgramName(int index)
 {
     if ((size_t) (unsigned) index >= bank.presets.size())
         return {};
-    const auto& p = bank.presets[(size_t) index];
-    return p.category + ": " + p.name;
+    return bank.presets[(size_t) index].fullName();
 }
 
 void GyrelProcessor::changeProgramName(int, const juce::String&) {}

@@ -180,17 +180,10 @@ TEST(Threads, AudioRunsThroughParameterProgramAndStateTraffic)
 }
 
 // The plug-in's own editor opened and closed on the message thread while the host's threads
-// run. JUCE's generic editor, which stands in until ours exists, registers a processor listener
-// per parameter, and JUCE walks that list without a lock on gestures from other threads: it
-// cannot take part.
+// run.
 TEST(Threads, EditorOpensAndClosesWhileTheHostRuns)
 {
     GyrelProcessor p;
-    if (dynamic_cast<juce::GenericAudioProcessorEditor*>(
-            std::unique_ptr<juce::AudioProcessorEditor>(p.createEditorIfNeeded()).get())
-        != nullptr)
-        GTEST_SKIP() << "the plug-in has no editor of its own yet";
-
     AudioThread audio(p);
     HostTraffic traffic(p);
     for (int i = 0; i < 20; ++i)

@@ -308,7 +308,7 @@ void applySettings(GyrelProcessor& processor, const Options& o)
 
 bool audible(GyrelProcessor& processor, const char* id)
 {
-    return processor.apvts.getRawParameterValue(id)->load() > -59.95f;
+    return processor.apvts.getRawParameterValue(id)->load() > kLevelOffDb;
 }
 
 int run(const Options& o)
@@ -493,8 +493,7 @@ int run(const Options& o)
         const auto preset = processor.bank.current();
         const auto title =
             (o.demo ? juce::String("Demo groove") : inFile.getFileName()) + "  ->  " + outFile.getFileName();
-        juce::String subtitle =
-            preset >= 0 ? "Preset " + render::presetName(processor.bank, preset) : juce::String("No preset");
+        juce::String subtitle = preset >= 0 ? "Preset " + processor.getProgramName(preset) : juce::String("No preset");
         for (const auto& s : o.sets)
             subtitle << ", " << s;
         subtitle << "; " << juce::String(o.bpm, 1) << " bpm, " << (o.playing ? "playing" : "stopped");

@@ -206,12 +206,6 @@ juce::StringArray closest(const juce::String& wanted, const juce::StringArray& c
     return out;
 }
 
-juce::String presetName(const presets::Bank& bank, int index)
-{
-    const auto& p = bank.presets[(size_t) index];
-    return p.category + ": " + p.name;
-}
-
 int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error)
 {
     const int count = (int) bank.presets.size();
@@ -230,7 +224,7 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
     int byName = -1, sameName = 0;
     for (int i = 0; i < count; ++i)
     {
-        names.add(presetName(bank, i));
+        names.add(bank.presets[(size_t) i].fullName());
         bare.add(bank.presets[(size_t) i].name);
         if (squash(names[i]) == w)
             return i;

@@ -27,9 +27,6 @@ ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& 
 // Up to three candidates closest to `wanted`, for "did you mean" hints.
 juce::StringArray closest(const juce::String& wanted, const juce::StringArray& candidates);
 
-// "Category: Name" of a factory preset.
-juce::String presetName(const presets::Bank& bank, int index);
-
 // A preset by index, "Category: Name" or name, ignoring case; -1 and `error` when there is none.
 int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error);
 
