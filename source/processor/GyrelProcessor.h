@@ -33,6 +33,8 @@ public:
     void changeProgramName(int index, const juce::String& newName) override;
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // True when setStateInformation would take these bytes (false: it would ignore them).
+    [[nodiscard]] bool acceptsState(const void* data, int sizeInBytes) const;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
@@ -69,6 +71,8 @@ public:
     double powerCoef = 0.0;
 
 private:
+    std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
+
     // Raw parameter values, resolved once: the parameter set never changes.
     struct PannerRaw
     {

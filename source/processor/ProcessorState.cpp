@@ -133,14 +133,28 @@ juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
 }
 } // namespace
 
-void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
+// The saved state as XML when it is one of ours, else nullptr.
+std::unique_ptr<juce::XmlElement> GyrelProcessor::readState(const void* data, int sizeInBytes) const
 {
     if (data == nullptr || !isReadableText(data, sizeInBytes))
+        return {};
+    auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+        return {};
+    return xml;
+}
+
+bool GyrelProcessor::acceptsState(const void* data, int sizeInBytes) const
+{
+    return readState(data, sizeInBytes) != nullptr;
+}
+
+void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = readState(data, sizeInBytes);
+    if (xml == nullptr)
         return;
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
     const auto type = apvts.state.getType().toString();
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(type))
-        return;
 
     // A root that differs only in case is read under our own name, so it is saved that way again.
     xml->setTagName(type);
