@@ -34,6 +34,7 @@ struct Biquad
     }
 
     void reset() noexcept { z1 = z2 = 0.0; }
+    [[nodiscard]] bool finite() const noexcept { return std::isfinite(z1) && std::isfinite(z2); }
 
     void setHighPass(double hz, double sampleRate) noexcept
     {

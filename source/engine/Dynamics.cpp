@@ -186,8 +186,7 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
         lpHz = p.dyn_lp;
     }
     // Filters and the envelope never forget a NaN or an infinity: they start afresh instead.
-    const auto finite = [](const Biquad& f) { return std::isfinite(f.z1) && std::isfinite(f.z2); };
-    if (!std::isfinite(env) || !finite(hp[0]) || !finite(hp[1]) || !finite(lp[0]) || !finite(lp[1]))
+    if (!std::isfinite(env) || !hp[0].finite() || !hp[1].finite() || !lp[0].finite() || !lp[1].finite())
     {
         for (auto* f : {&hp[0], &hp[1], &lp[0], &lp[1]})
             f->reset();

@@ -7,10 +7,8 @@
 // the cubic interpolator's own error.
 //
 // Budget: every function stays within 2.5e-7 of the exact value (absolute; relative for exp,
-// expm1 and tanh), about four float steps near 1. The engine then keeps its positions within
-// 1e-6 of the plain formulas, its gains within 1e-6 relative, and its output samples within
-// 1e-6 plus what a position difference of 1e-6 does to the delays (under 2e-3 samples of time
-// shift).
+// expm1 and tanh), about four float steps near 1. The whole engine's budget against the plain
+// formulas (positions, reduction, output samples) is stated and checked in the reference test.
 
 #include <cstdint>
 #include <cstring>

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ob
 {
@@ -460,7 +459,7 @@ void Motion::recoverNonFinite() noexcept
         abPosition = abTarget = 0.0;
     // Envelopes and filters never forget a NaN or an infinity: they start afresh instead.
     const bool detectorFinite = std::isfinite(fastEnv) && std::isfinite(slowEnv) && std::isfinite(inputLevel)
-                                && std::isfinite(hitEnv) && std::isfinite(trigHp.z1) && std::isfinite(trigHp.z2);
+                                && std::isfinite(hitEnv) && trigHp.finite();
     if (!detectorFinite)
     {
         fastEnv = slowEnv = inputLevel = hitEnv = 0.0f;

@@ -51,9 +51,6 @@ public:
     // After replaying o's trace: takes o's detector state, which the replay did not advance.
     void adoptDetectorState(const Motion& o) noexcept;
 
-    // Restarts the phases and states that hold a NaN or an infinity (process() does so first).
-    void recoverNonFinite() noexcept;
-
     // Read by the tests: the detector's sample rate, slow envelope and high-pass, and the DRIFT walk.
     [[nodiscard]] double getSampleRate() const noexcept { return sampleRate; }
     [[nodiscard]] float slowEnvelope() const noexcept { return slowEnv; }
@@ -68,6 +65,9 @@ public:
     double extraPhase = 0.0;
 
 private:
+    // Restarts the phases and states that hold a NaN or an infinity (process() does so first).
+    void recoverNonFinite() noexcept;
+
     // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
     PathPoint drawDriftTarget() noexcept;
     void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;

@@ -89,12 +89,6 @@ inline int writeLine(float* line, int size, int w, const float* src, int n) noex
     return w;
 }
 
-// Constant-power pan gains for pan positions a[0..n).
-inline void panGains(const float* a, int n, float* gL, float* gR) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        fastmath::panGains(a[i], gL[i], gR[i]);
-}
 } // namespace
 
 Spatializer::Spatializer() noexcept { setCoefficients(); }
@@ -164,6 +158,18 @@ struct PanMemory
     float lastX = -3.0f, l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;
 };
 
+// From the smoothed pre-delay, mod delay (ms) and distance at i: the read offsets in samples,
+// the distance's delay span, its level divisor and the share kept from the room.
+inline void deriveSettings(const Geometry& g, Settings& s, int i) noexcept
+{
+    const float d = s.d[i];
+    s.pre[i] = s.pre[i] * g.spms + 2.5f;
+    s.mod[i] = s.mod[i] * g.spms;
+    s.dist[i] = d * g.distSpan;
+    s.div[i] = 1.0f + 1.6f * d;
+    s.keep[i] = 1.0f - 0.55f * d;
+}
+
 // Steps the pre-delay, mod delay and distance smoothers over the chunk.
 inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, float& pre, float& mod, float& dist,
                            Settings& out) noexcept
@@ -178,14 +184,7 @@ inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, fl
         out.d[i] = dist;
     }
     for (int i = 0; i < len; ++i)
-    {
-        const float d = out.d[i];
-        out.pre[i] = out.pre[i] * g.spms + 2.5f;
-        out.mod[i] = out.mod[i] * g.spms;
-        out.dist[i] = d * g.distSpan;
-        out.div[i] = 1.0f + 1.6f * d;
-        out.keep[i] = 1.0f - 0.55f * d;
-    }
+        deriveSettings(g, out, i);
 }
 
 // From the positions: each ear's delay, the level, the darkening and the reflections' level.
@@ -227,17 +226,11 @@ inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, 
         ++same;
     if (same < len)
     {
-        // The read and sum buffers are free until the reads.
-        float* pa = c.read[0];
         for (int i = 0; i < len; ++i)
-            pa[i] = x[i] + g.po;
-        panGains(pa, len, c.accL, c.accR);
+            fastmath::panGains(x[i] + g.po, c.accL[i], c.accR[i]);
         if (Stereo)
-        {
             for (int i = 0; i < len; ++i)
-                pa[i] = x[i] + 0.22f;
-            panGains(pa, len, c.gainL1, c.gainR1);
-        }
+                fastmath::panGains(x[i] + 0.22f, c.gainL1[i], c.gainR1[i]);
         m = {x[len - 1], c.accL[len - 1], c.accR[len - 1], Stereo ? c.gainL1[len - 1] : 0.0f,
              Stereo ? c.gainR1[len - 1] : 0.0f};
         for (int i = 0; i < len; ++i)
@@ -342,12 +335,10 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     if (Settled)
     {
         // Fixed for the whole block: the smoothers rest.
-        set.pre[0] = pre * g.spms + 2.5f;
-        set.mod[0] = mod * g.spms;
-        set.dist[0] = dist * g.distSpan;
+        set.pre[0] = pre;
+        set.mod[0] = mod;
         set.d[0] = dist;
-        set.div[0] = 1.0f + 1.6f * dist;
-        set.keep[0] = 1.0f - 0.55f * dist;
+        deriveSettings(g, set, 0);
     }
 
     for (int start = 0; start < n; start += kChunk)
@@ -436,26 +427,38 @@ void Spatializer::process(const float* const* in, int numChannels, int n, const 
     if (tailPending)
         rebuildFromTail(); // before this block's samples enter the lines
 
-    // A one-pole that maps its state onto itself stays there for the whole block, so the
-    // per-sample smoothing can be skipped without changing a single sample.
-    const bool settled = onePoleStep(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
-                         && onePoleStep(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
-                         && onePoleStep(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
     if (silent)
         outL = outR = nullptr;
-    if (in1 != nullptr)
+    renderAs<true>(in1 != nullptr, in0, in1, n, xs, ys, p, outL, outR);
+}
+
+// A one-pole that maps its state onto itself stays there for the whole block, so the
+// per-sample smoothing can be skipped without changing a single sample.
+bool Spatializer::smoothersRest(const PannerParams& p) const noexcept
+{
+    return onePoleStep(predelaySmoothed, p.predelay, predelayCoef) == predelaySmoothed
+           && onePoleStep(modDelaySmoothed, p.mod_delay, modDelayCoef) == modDelaySmoothed
+           && onePoleStep(distanceSmoothed, p.distance, distanceCoef) == distanceSmoothed;
+}
+
+template <bool Write>
+void Spatializer::renderAs(bool stereo, const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                           const PannerParams& p, float* outL, float* outR) noexcept
+{
+    const bool settled = smoothersRest(p);
+    if (stereo)
     {
         if (settled)
-            render<true, true>(in0, in1, n, xs, ys, p, outL, outR);
+            render<true, true, Write>(in0, in1, n, xs, ys, p, outL, outR);
         else
-            render<true, false>(in0, in1, n, xs, ys, p, outL, outR);
+            render<true, false, Write>(in0, in1, n, xs, ys, p, outL, outR);
     }
     else
     {
         if (settled)
-            render<false, true>(in0, nullptr, n, xs, ys, p, outL, outR);
+            render<false, true, Write>(in0, nullptr, n, xs, ys, p, outL, outR);
         else
-            render<false, false>(in0, nullptr, n, xs, ys, p, outL, outR);
+            render<false, false, Write>(in0, nullptr, n, xs, ys, p, outL, outR);
     }
 }
 
@@ -468,10 +471,8 @@ void Spatializer::deferTail(const float* in0, const float* in1, int n, const flo
     if (in1 != nullptr)
         writeLine(delayLine[1].data(), lineSize, writePos, in1, n);
 
+    const bool settled = smoothersRest(p);
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    const bool settled = onePoleStep(pre, p.predelay, predelayCoef) == pre
-                         && onePoleStep(mod, p.mod_delay, modDelayCoef) == mod
-                         && onePoleStep(dist, p.distance, distanceCoef) == dist;
     const auto advance = [&](int count)
     {
         if (!settled)
@@ -510,27 +511,8 @@ void Spatializer::rebuildFromTail() noexcept
     predelaySmoothed = tailPredelay;
     modDelaySmoothed = tailModDelay;
     distanceSmoothed = tailDistance;
-    const PannerParams& p = tailTargets;
-    const bool settled = onePoleStep(tailPredelay, p.predelay, predelayCoef) == tailPredelay
-                         && onePoleStep(tailModDelay, p.mod_delay, modDelayCoef) == tailModDelay
-                         && onePoleStep(tailDistance, p.distance, distanceCoef) == tailDistance;
-    const int tail = silentTail();
-    const float* x = tailX.data();
-    const float* y = tailY.data();
-    if (tailStereo)
-    {
-        if (settled)
-            render<true, true, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
-        else
-            render<true, false, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
-    }
-    else
-    {
-        if (settled)
-            render<false, true, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
-        else
-            render<false, false, false>(nullptr, nullptr, tail, x, y, p, nullptr, nullptr);
-    }
+    renderAs<false>(tailStereo, nullptr, nullptr, silentTail(), tailX.data(), tailY.data(), tailTargets, nullptr,
+                    nullptr);
     writePos = w;
     predelaySmoothed = pre;
     modDelaySmoothed = mod;

@@ -70,6 +70,12 @@ private:
     void deferTail(const float* in0, const float* in1, int n, const float* xs, const float* ys,
                    const PannerParams& p) noexcept;
     void rebuildFromTail() noexcept;
+    // True when none of the pre-delay, mod delay and distance smoothers would move this block.
+    [[nodiscard]] bool smoothersRest(const PannerParams& p) const noexcept;
+    // render with the stereo and settled choices made at run time.
+    template <bool Write>
+    void renderAs(bool stereo, const float* in0, const float* in1, int n, const float* xs, const float* ys,
+                  const PannerParams& p, float* outL, float* outR) noexcept;
     // One block chunk by chunk, built for the baseline CPU and AVX2.
     template <bool Stereo, bool Settled, bool Write = true>
     OB_VECTOR_CLONES void render(const float* in0, const float* in1, int n, const float* xs, const float* ys,

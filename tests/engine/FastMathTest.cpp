@@ -56,6 +56,7 @@ struct Case
     std::function<Exact(double)> exact;
     double bound;
     bool relative = false;
+    Exact growth = 0; // a part of the bound that grows with the result: growth * |result|
 };
 
 std::vector<Case> cases()
@@ -114,7 +115,7 @@ std::vector<Case> cases()
         {"expFloat", envelopes, [](double x) { return fm::expFloat(static_cast<float>(x)); },
          [](double x) { return std::exp(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true},
         {"log10Float", positive, [](double v) { return fm::log10Float(static_cast<float>(v)); },
-         [](double v) { return std::log10(static_cast<Exact>(v)); }, 1.5e-7},
+         [](double v) { return std::log10(static_cast<Exact>(v)); }, 1.5e-7, false, 0x1p-23L},
         {"expm1Float", tiny, [](double x) { return fm::expm1Float(static_cast<float>(x)); },
          [](double x) { return std::expm1(static_cast<Exact>(std::clamp(x, -87.0, 88.0))); }, 2.5e-7, true},
         {"tanhFloat", any, [](double x) { return fm::tanhFloat(static_cast<float>(x)); },
@@ -134,8 +135,7 @@ TEST(FastMath, EveryFunctionStaysWithinItsStatedBoundOverItsWholeRange)
             Exact err = std::fabs(static_cast<Exact>(c.fast(x)) - want);
             if (c.relative)
                 err /= std::fabs(want);
-            else if (c.name == "log10Float")
-                err -= 0x1p-23L * std::fabs(want); // the bound's part that grows with the result
+            err -= c.growth * std::fabs(want);
             if (static_cast<double>(err) > worst)
                 worst = static_cast<double>(err), worstAt = x;
         }

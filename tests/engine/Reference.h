@@ -329,7 +329,6 @@ struct Dynamics
 
     void prepare(double sr)
     {
-        rate = sr;
         *this = Dynamics{};
         rate = sr;
     }
