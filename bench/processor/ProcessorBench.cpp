@@ -9,18 +9,31 @@
 namespace
 {
 using Settings = std::initializer_list<std::pair<const char*, float>>;
+constexpr int block = 512;
 
-void runProcessor(benchmark::State& state, Settings settings)
+// Plain values, as a host sets them, then prepared for 48 kHz.
+void prepare(GyrelProcessor& p, Settings settings)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    constexpr int block = 512;
-    GyrelProcessor p;
     for (const auto& [id, v] : settings)
     {
         auto* rp = p.apvts.getParameter(id);
         rp->setValueNotifyingHost(rp->convertTo0to1(v));
     }
     p.prepareToPlay(48000.0, block);
+}
+
+// Seconds per stereo frame, printed with an SI prefix ("25n" is 25 ns).
+void countPerFrame(benchmark::State& state)
+{
+    state.counters["per_frame"] =
+        benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void runProcessor(benchmark::State& state, Settings settings)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    GyrelProcessor p;
+    prepare(p, settings);
 
     juce::AudioBuffer<float> source(2, block * 16);
     for (int ch = 0; ch < 2; ++ch)
@@ -38,9 +51,7 @@ void runProcessor(benchmark::State& state, Settings settings)
         p.processBlock(io, midi);
         benchmark::DoNotOptimize(io.getReadPointer(0));
     }
-    // Seconds per stereo frame, printed with an SI prefix ("25n" is 25 ns).
-    state.counters["per_frame"] =
-        benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countPerFrame(state);
 }
 
 void Defaults(benchmark::State& state) { runProcessor(state, {}); }
@@ -68,22 +79,16 @@ void GainMatch(benchmark::State& state) { runProcessor(state, {{"gain_match", 1.
 void SilenceAfterLoud(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    constexpr int block = 512;
     GyrelProcessor p;
-    for (const auto& [id, v] : Settings{{"p1_distance", 60.0f},
-                                        {"p2_distance", 40.0f},
-                                        {"level_p2", 0.0f},
-                                        {"p1_trigger", 3.0f},
-                                        {"dyn_place", 3.0f},
-                                        {"dyn_hp", 80.0f},
-                                        {"dyn_lp", 9000.0f},
-                                        {"gain_match", 1.0f},
-                                        {"mix", 80.0f}})
-    {
-        auto* rp = p.apvts.getParameter(id);
-        rp->setValueNotifyingHost(rp->convertTo0to1(v));
-    }
-    p.prepareToPlay(48000.0, block);
+    prepare(p, {{"p1_distance", 60.0f},
+                {"p2_distance", 40.0f},
+                {"level_p2", 0.0f},
+                {"p1_trigger", 3.0f},
+                {"dyn_place", 3.0f},
+                {"dyn_hp", 80.0f},
+                {"dyn_lp", 9000.0f},
+                {"gain_match", 1.0f},
+                {"mix", 80.0f}});
     juce::AudioBuffer<float> io(2, block);
     juce::MidiBuffer midi;
     const auto silence = [&io]
@@ -109,8 +114,7 @@ void SilenceAfterLoud(benchmark::State& state)
         p.processBlock(io, midi);
         benchmark::DoNotOptimize(io.getReadPointer(0));
     }
-    state.counters["per_frame"] =
-        benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countPerFrame(state);
 }
 } // namespace
 

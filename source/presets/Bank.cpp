@@ -80,13 +80,13 @@ int Bank::current() const
 
 bool Bank::edited() const
 {
-    const auto then = snapshot();
-    if (current() < 0 || then.empty())
+    const juce::ScopedLock lock(guard);
+    if (current() < 0 || taken.empty())
         return false;
     const auto now = values();
-    const auto n = std::min(now.size(), then.size());
+    const auto n = std::min(now.size(), taken.size());
     for (size_t i = 0; i < n; ++i)
-        if (std::abs(now[i] - then[i]) > 1e-4f)
+        if (std::abs(now[i] - taken[i]) > 1e-4f)
             return true;
     return false;
 }

@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -262,11 +263,7 @@ TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample(ch, i, 0.5f * std::sin(0.1f * (float) (block * 256 + i)));
             q.processBlock(buffer, midi);
-            bool finite = true;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    finite = finite && std::isfinite(buffer.getSample(ch, i));
-            EXPECT_TRUE(finite) << "block " << block;
+            EXPECT_TRUE(proctest::allFinite(buffer)) << "block " << block;
         }
     }
 

@@ -1,4 +1,4 @@
-#include "processor/GyrelProcessor.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,9 @@ constexpr int kBlock = 512;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class FakePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
-
-void set(GyrelProcessor& p, const juce::String& id, float plain)
-{
-    auto* rp = p.apvts.getParameter(id);
-    ASSERT_NE(rp, nullptr) << id;
-    rp->setValueNotifyingHost(rp->convertTo0to1(plain));
-}
+using proctest::allFinite;
+using proctest::FakePlayHead;
+constexpr auto set = proctest::setPlain;
 
 // Block b of a continuous sine, in `channels` channels of a two-channel buffer.
 juce::AudioBuffer<float> sine(int channels, int b)
@@ -37,15 +27,6 @@ juce::AudioBuffer<float> sine(int channels, int b)
         for (int i = 0; i < kBlock; ++i)
             io.setSample(ch, i, 0.4f * std::sin(0.021f * (float) (b * kBlock + i) * (float) (ch + 1)));
     return io;
-}
-
-bool allFinite(const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (!std::isfinite(b.getSample(ch, i)))
-                return false;
-    return true;
 }
 
 bool sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

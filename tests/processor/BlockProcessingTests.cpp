@@ -1,4 +1,4 @@
-#include "processor/GyrelProcessor.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,14 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-class FakePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
+using proctest::FakePlayHead;
 
 struct Block : ::testing::Test
 {
     GyrelProcessor p;
     juce::MidiBuffer midi;
 
-    void set(const juce::String& id, float plain)
-    {
-        auto* rp = p.apvts.getParameter(id);
-        ASSERT_NE(rp, nullptr) << id;
-        rp->setValueNotifyingHost(rp->convertTo0to1(plain));
-    }
+    void set(const juce::String& id, float plain) { proctest::setPlain(p, id, plain); }
 
     static juce::AudioBuffer<float> signal(int channels, int samples, int offset = 0)
     {
@@ -288,10 +278,7 @@ TEST(BlockMeters, PublishThePeaksOfTheBlockTheHostGets)
         const auto setAll = [&p](const std::vector<std::pair<const char*, float>>& settings)
         {
             for (const auto& [id, v] : settings)
-            {
-                auto* rp = p.apvts.getParameter(id);
-                rp->setValueNotifyingHost(rp->convertTo0to1(v));
-            }
+                proctest::setPlain(p, id, v);
         };
         setAll(c.before);
         if (c.channels == 1)

@@ -1,4 +1,4 @@
-#include "processor/GyrelProcessor.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include "support/AllocationCounter.h"
 
@@ -15,10 +15,7 @@ TEST(Realtime, ProcessBlockDoesNotAllocateAfterPrepare)
                                                                              {"p1_trigger", 3.0f},
                                                                              {"dyn_place", 3.0f},
                                                                              {"gain_match", 1.0f}})
-    {
-        auto* rp = p.apvts.getParameter(id);
-        rp->setValueNotifyingHost(rp->convertTo0to1(v));
-    }
+        proctest::setPlain(p, id, v);
     p.prepareToPlay(48000.0, 512);
 
     juce::AudioBuffer<float> io(2, 512);

@@ -1,4 +1,4 @@
-#include "processor/GyrelProcessor.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,7 @@ struct Snapshot : ::testing::Test
     GyrelProcessor p;
 
     void setRaw(const juce::String& id, float v) { p.apvts.getRawParameterValue(id)->store(v); }
-    void setPlain(const juce::String& id, float v)
-    {
-        auto* rp = p.apvts.getParameter(id);
-        rp->setValueNotifyingHost(rp->convertTo0to1(v));
-    }
+    void setPlain(const juce::String& id, float v) { proctest::setPlain(p, id, v); }
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "presets/PresetTestSupport.h"
 #include "processor/GyrelProcessor.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <cmath>
 #include <vector>
@@ -15,14 +16,7 @@ inline void fillNoise(juce::AudioBuffer<float>& io, juce::Random& random, float 
             io.setSample(ch, i, level * (2.0f * random.nextFloat() - 1.0f));
 }
 
-inline bool allFinite(const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (!std::isfinite(b.getSample(ch, i)))
-                return false;
-    return true;
-}
+using proctest::allFinite;
 
 // State and value helpers shared with the preset tests.
 using presettest::allValues;
