@@ -17,6 +17,17 @@ void* allocate(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+
+// For types aligned beyond what malloc promises; aligned_alloc wants a multiple of the alignment.
+void* allocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    if (counting)
+        allocations.fetch_add(1);
+    const auto a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size == 0 ? a : 0)))
+        return p;
+    throw std::bad_alloc();
+}
 } // namespace
 
 namespace testsupport
@@ -38,3 +49,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
