@@ -43,7 +43,9 @@ struct EngineRun
         const auto ok = [](float v) { return std::isfinite(v); };
         return std::all_of(outL.begin(), outL.end(), ok) && std::all_of(outR.begin(), outR.end(), ok)
                && std::all_of(e.xs1.begin(), e.xs1.begin() + kBlock, ok)
-               && std::all_of(e.xs2.begin(), e.xs2.begin() + kBlock, ok);
+               && std::all_of(e.ys1.begin(), e.ys1.begin() + kBlock, ok)
+               && std::all_of(e.xs2.begin(), e.xs2.begin() + kBlock, ok)
+               && std::all_of(e.ys2.begin(), e.ys2.begin() + kBlock, ok);
     }
 };
 
