@@ -263,8 +263,7 @@ void applySettings(GyrelProcessor& processor, const Options& o)
             throw Problem{"state file " + file.getFullPathName() + " does not exist"};
         if (!file.loadFileAsData(data))
             throw Problem{"cannot read state file " + file.getFullPathName()};
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), (int) data.getSize());
-        if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString()))
+        if (!processor.acceptsState(data.getData(), (int) data.getSize()))
             throw Problem{file.getFullPathName() + " is not a TALVO Gyrel state"};
         processor.setStateInformation(data.getData(), (int) data.getSize());
     }
