@@ -1,4 +1,4 @@
-# gyrel_tests: processor, presets and UI kit, linked against the shipping shared code.
+# gyrel_tests: processor, presets, UI kit and editor, linked against the shipping shared code.
 file(GLOB GYREL_TESTS CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/support/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/processor/*.cpp

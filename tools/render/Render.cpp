@@ -1,5 +1,5 @@
 // gyrel-render: runs an audio file (or a built-in demo groove) through the plug-in's processor,
-// as a host would, and writes the result as a WAV file. See usage() below, or --help.
+// as a host would, and writes the result as a WAV file. See kUsage below, or --help.
 #include "DemoSignal.h"
 #include "Plot.h"
 #include "Settings.h"
