@@ -76,7 +76,7 @@ TEST_P(SameAsDirect, SampleForSample)
     ASSERT_EQ(expected.getNumSamples(), input.getNumSamples());
 
     juce::String error;
-    auto plugin = host::load(format, 48000.0, block, error);
+    auto plugin = host::load(format, rate, block, error);
     ASSERT_NE(plugin, nullptr) << error;
     if (setting.mono && format == Format::lv2)
         GTEST_SKIP() << "LV2 ports are fixed at two inputs";

@@ -185,7 +185,8 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     ASSERT_TRUE(folder["cli.state"].loadFileAsData(bytes));
     auto plugin = host::load(host::Format::vst3, kRate, kBlock, error);
     ASSERT_NE(plugin, nullptr) << error;
-    plugin->setStateInformation(vst3HostState(bytes).getData(), (int) vst3HostState(bytes).getSize());
+    const auto asHostSaved = vst3HostState(bytes);
+    plugin->setStateInformation(asHostSaved.getData(), (int) asHostSaved.getSize());
     EXPECT_EQ(plugin->getProgramName(plugin->getCurrentProgram()), "Pads: Two Moons");
     for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>>{{"p1_center", "R 20"},
                                                                                    {"p1_div", "2 bars"},
@@ -213,8 +214,8 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     host::render(*other, input, kBlock); // the changes arrive with a block, as in a playing host
     juce::MemoryBlock hostState;
     other->getStateInformation(hostState);
-    ASSERT_TRUE(
-        folder["host.state"].replaceWithData(pluginState(hostState).getData(), pluginState(hostState).getSize()));
+    const auto component = pluginState(hostState);
+    ASSERT_TRUE(folder["host.state"].replaceWithData(component.getData(), component.getSize()));
     other->releaseResources();
     other->prepareToPlay(kRate, kBlock);
     const auto inHost = host::render(*other, input, kBlock);

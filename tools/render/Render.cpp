@@ -454,10 +454,11 @@ int run(const Options& o)
             for (const auto *x = in.getReadPointer(ch), *end = x + n; x != end; ++x)
                 nonFinite += std::isfinite(*x) ? 0 : 1;
         io.setSize(2, n, false, false, true);
-        for (int ch = 0; ch < 2; ++ch)
-            io.copyFrom(ch, 0, in, juce::jmin(ch, inChannels - 1), 0, n);
-        if (inChannels == 1)
-            io.clear(1, 0, n);
+        io.copyFrom(0, 0, in, 0, 0, n);
+        if (inChannels == 2)
+            io.copyFrom(1, 0, in, 1, 0, n);
+        else
+            io.clear(1, 0, n); // a mono input leaves the second channel to the output
 
         processor.processBlock(io, midi);
         transport.advance(n);
