@@ -24,7 +24,7 @@ const char* const kUsage = R"(usage: gyrel-render [options] INPUT OUTPUT.wav
        gyrel-render [options] --save-state FILE
        gyrel-render --list-presets | --list-params
 
-Runs INPUT (WAV or AIFF, mono or stereo, any sample rate) through TALVO Gyrel and writes
+Runs INPUT (WAV or AIFF, mono or stereo, 8000 .. 768000 Hz) through TALVO Gyrel and writes
 OUTPUT.wav in stereo at the same rate. Bad input stops it with exit status 2 before anything
 is written.
 
