@@ -8,6 +8,7 @@ foreach(source State Process)
     set(target gyrel_fuzz_${name})
     add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/fuzz/${source}Fuzzer.cpp)
     gyrel_use_shared_code(${target})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 
     set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name})
