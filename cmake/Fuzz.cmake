@@ -3,13 +3,12 @@
 # a failed check fails the case. New inputs go to a scratch folder, never into the repository.
 set(GYREL_FUZZ_SECONDS 60 CACHE STRING "How long each bounded fuzz run lasts")
 
-foreach(name state process)
-    string(SUBSTRING ${name} 0 1 first)
-    string(TOUPPER ${first} first)
-    string(SUBSTRING ${name} 1 -1 rest)
+foreach(source State Process)
+    string(TOLOWER ${source} name)
     set(target gyrel_fuzz_${name})
-    add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/fuzz/${first}${rest}Fuzzer.cpp)
+    add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/fuzz/${source}Fuzzer.cpp)
     gyrel_use_shared_code(${target})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 
     set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name})

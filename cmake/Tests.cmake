@@ -1,4 +1,4 @@
-# gyrel_tests: processor, presets and UI kit, linked against the shipping shared code.
+# gyrel_tests: processor, presets, UI kit and editor, linked against the shipping shared code.
 file(GLOB GYREL_TESTS CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/support/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/processor/*.cpp
@@ -13,22 +13,19 @@ target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock)
 gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120)
 
 
-# gyrel_stress_tests: the validator-style sweep, in its own executable because it links the
-# allocation counter, which replaces the global allocator to catch allocations in processBlock. gyrel_thread_tests: the threaded tests,
-# which the thread-sanitizer tree builds alone (its runtime owns the allocator).
-foreach(name stress thread)
-    set(target gyrel_${name}_tests)
-    if(name STREQUAL "stress")
-        set(source ${PROJECT_SOURCE_DIR}/tests/stress/SweepTests.cpp ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
-    else()
-        set(source ${PROJECT_SOURCE_DIR}/tests/stress/ThreadTests.cpp)
-    endif()
-    add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+# Two executables of their own, their tests labelled stress (a discovered test takes its
+# executable's labels): gyrel_stress_tests, the validator-style sweep, and gyrel_thread_tests, the
+# threaded tests, which the thread-sanitizer tree builds and runs alone.
+function(gyrel_stress_executable target)
+    add_executable(${target} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
     gyrel_use_shared_code(${target})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE GTest::gtest)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS stress)
-endforeach()
+endfunction()
+gyrel_stress_executable(gyrel_stress_tests
+    ${PROJECT_SOURCE_DIR}/tests/stress/SweepTests.cpp ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+gyrel_stress_executable(gyrel_thread_tests ${PROJECT_SOURCE_DIR}/tests/stress/ThreadTests.cpp)
 
 # Sanitizer trees build the in-process tests only (and, for ASan, the fuzz targets).
 if(NOT GYREL_SANITIZE)

@@ -3,6 +3,7 @@
 // and the mutator's changes to their XML text reach deep into the restore path). After every
 // restore the parameters must hold finite values in range, and a save and restore must give
 // back exactly what was saved.
+#include "presets/PresetTestSupport.h"
 #include "processor/GyrelProcessor.h"
 
 #include <cmath>
@@ -39,13 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && (data[0] & 1) != 0)
     {
         // The rest of the input is XML text, wrapped as the host would hand it back.
-        const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(data + 1), (int) size - 1);
-        juce::MemoryOutputStream out;
-        out.writeInt(0x21324356);
-        out.writeInt((int) text.getNumBytesAsUTF8());
-        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte(0);
-        p.setStateInformation(out.getData(), (int) out.getDataSize());
+        const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data + 1), (int) size - 1);
+        presettest::restore(p, presettest::wrap(text));
     }
     else
     {

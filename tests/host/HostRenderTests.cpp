@@ -37,25 +37,6 @@ struct Setting
 
 std::ostream& operator<<(std::ostream& os, const Setting& s) { return os << s.name; }
 
-// Block by block, moving the song position on after each block as a playing host does.
-juce::AudioBuffer<float> renderWithTransport(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                             int block, Transport& transport)
-{
-    juce::AudioBuffer<float> out(2, input.getNumSamples());
-    for (int start = 0; start < input.getNumSamples(); start += block)
-    {
-        const int n = juce::jmin(block, input.getNumSamples() - start);
-        juce::AudioBuffer<float> slice(input.getNumChannels(), n);
-        for (int ch = 0; ch < input.getNumChannels(); ++ch)
-            slice.copyFrom(ch, 0, input, ch, start, n);
-        const auto done = host::render(plugin, slice, block);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom(ch, start, done, ch, 0, n);
-        transport.advance(n);
-    }
-    return out;
-}
-
 class SameAsDirect : public ::testing::TestWithParam<std::tuple<Format, Setting>>
 {
 };
@@ -95,7 +76,7 @@ TEST_P(SameAsDirect, SampleForSample)
     ASSERT_EQ(expected.getNumSamples(), input.getNumSamples());
 
     juce::String error;
-    auto plugin = host::load(format, 48000.0, block, error);
+    auto plugin = host::load(format, rate, block, error);
     ASSERT_NE(plugin, nullptr) << error;
     if (setting.mono && format == Format::lv2)
         GTEST_SKIP() << "LV2 ports are fixed at two inputs";
@@ -132,15 +113,16 @@ TEST_P(SameAsDirect, SampleForSample)
     // again (after a release, or hosts skip a prepare that changes nothing) so that both start
     // from the same state.
     std::optional<Transport> transport;
+    std::function<void(int)> advance; // a playing host moves the song position on after each block
     if (setting.song)
     {
         transport.emplace(rate, setting.song->bpm, true, setting.song->startBeat);
         plugin->setPlayHead(&*transport);
+        advance = [&](int n) { transport->advance(n); };
     }
     plugin->releaseResources();
     plugin->prepareToPlay(rate, block);
-    const auto out =
-        transport ? renderWithTransport(*plugin, input, block, *transport) : host::render(*plugin, input, block);
+    const auto out = host::render(*plugin, input, block, advance);
     // An LV2 host builds a new instance in every prepare and hands it the values in its first
     // block, so the mix and output ramps (30 ms) start from the defaults there.
     const int from = format == Format::lv2 ? (int) (0.05 * rate) : 0;

@@ -109,7 +109,8 @@ void setFromText(juce::AudioPluginInstance& plugin, const juce::String& id, cons
     }
 }
 
-juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize)
+juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize,
+                                const std::function<void(int)>& afterBlock)
 {
     const int total = input.getNumSamples();
     const int channels = juce::jmax(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
@@ -127,6 +128,8 @@ juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::A
         plugin.processBlock(block, midi);
         for (int ch = 0; ch < out.getNumChannels(); ++ch)
             out.copyFrom(ch, start, block, ch, 0, n);
+        if (afterBlock)
+            afterBlock(n);
     }
     return out;
 }

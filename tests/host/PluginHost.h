@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 // Loads the plug-in bundles built in this tree, the way a DAW does.
@@ -27,7 +28,8 @@ juce::AudioProcessorParameter* parameter(juce::AudioPluginInstance& plugin, cons
 // Sets a parameter from the text a user would type: a number in the parameter's units, or a choice label.
 void setFromText(juce::AudioPluginInstance& plugin, const juce::String& id, const juce::String& text);
 
-// Processes `input` (channels × samples) in blocks and returns the plug-in's output.
-juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                int blockSize);
+// Processes `input` (channels × samples) in blocks and returns the plug-in's output. `afterBlock`,
+// when given, is called with each block's length once the plug-in has processed it.
+juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize,
+                                const std::function<void(int)>& afterBlock = {});
 } // namespace host

@@ -44,6 +44,17 @@ juce::MemoryBlock pluginState(const juce::MemoryBlock& vst3State)
     return out;
 }
 
+// XML text after a declaration, in the plug-in's state format.
+void writeState(const juce::File& file, const juce::String& body)
+{
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+    juce::FileOutputStream out(file);
+    out.writeInt(0x21324356); // the magic number of JUCE's copyXmlToBinary
+    out.writeInt((int) text.getNumBytesAsUTF8());
+    out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte(0);
+}
+
 float worstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     float worst = a.getNumSamples() == b.getNumSamples() ? 0.0f : 1.0e9f;
@@ -84,6 +95,10 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
         {"infinite value", {"@in.wav", "@out.wav", "--set", "output=-inf"}, "not a finite number"},
         {"state not ours", {"@in.wav", "@out.wav", "--state", "@text.wav"}, "is not a TALVO Gyrel state"},
         {"state missing", {"@in.wav", "@out.wav", "--state", "@missing.state"}, "does not exist"},
+        {"state with a comment", {"@in.wav", "@out.wav", "--state", "@comment.state"}, "is not a TALVO Gyrel state"},
+        {"state with an instruction",
+         {"@in.wav", "@out.wav", "--state", "@instruction.state"},
+         "is not a TALVO Gyrel state"},
         {"infinite tempo", {"@in.wav", "@out.wav", "--bpm", "inf"}, "finite"},
         {"unknown option", {"@in.wav", "@out.wav", "--presets", "3"}, "did you mean --preset"},
     };
@@ -98,6 +113,10 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
             cli::writeWav(folder["in.wav"], cli::demo(2, 4800, kRate), kRate);
             folder["sub"].createDirectory();
             folder["text.wav"].replaceWithText("these are not samples");
+            // Our root, but after the declaration a comment or an instruction, which a state the
+            // plug-in saved never holds and the plug-in does not read.
+            writeState(folder["comment.state"], "<!-- edited by hand -->\n<TALVOGyrelState/>");
+            writeState(folder["instruction.state"], "<?editor keep?>\n<TALVOGyrelState/>");
             cli::writeWav(folder["locked.wav"], cli::demo(1, 480, kRate), kRate);
             folder["locked.wav"].setReadOnly(true);
             chmod(path(folder["locked.wav"]).toRawUTF8(), 0);
@@ -166,7 +185,8 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     ASSERT_TRUE(folder["cli.state"].loadFileAsData(bytes));
     auto plugin = host::load(host::Format::vst3, kRate, kBlock, error);
     ASSERT_NE(plugin, nullptr) << error;
-    plugin->setStateInformation(vst3HostState(bytes).getData(), (int) vst3HostState(bytes).getSize());
+    const auto asHostSaved = vst3HostState(bytes);
+    plugin->setStateInformation(asHostSaved.getData(), (int) asHostSaved.getSize());
     EXPECT_EQ(plugin->getProgramName(plugin->getCurrentProgram()), "Pads: Two Moons");
     for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>>{{"p1_center", "R 20"},
                                                                                    {"p1_div", "2 bars"},
@@ -194,8 +214,8 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
     host::render(*other, input, kBlock); // the changes arrive with a block, as in a playing host
     juce::MemoryBlock hostState;
     other->getStateInformation(hostState);
-    ASSERT_TRUE(
-        folder["host.state"].replaceWithData(pluginState(hostState).getData(), pluginState(hostState).getSize()));
+    const auto component = pluginState(hostState);
+    ASSERT_TRUE(folder["host.state"].replaceWithData(component.getData(), component.getSize()));
     other->releaseResources();
     other->prepareToPlay(kRate, kBlock);
     const auto inHost = host::render(*other, input, kBlock);

@@ -6,8 +6,8 @@
 
 // A short groove at 120 bpm: a kick and a hi-hat pattern over a sustained chord, so both the
 // motion and the hit detection have something to follow. It peaks near -7 dBFS, leaving room
-// for presets that add level. Generated block by block; the same
-// seed always gives the same samples.
+// for presets that add level. Generated block by block, its noise from a fixed seed, so every
+// run gives the same samples.
 class DemoSignal
 {
 public:

@@ -1,5 +1,5 @@
 // gyrel-render: runs an audio file (or a built-in demo groove) through the plug-in's processor,
-// as a host would, and writes the result as a WAV file. See usage() below, or --help.
+// as a host would, and writes the result as a WAV file. See kUsage below, or --help.
 #include "DemoSignal.h"
 #include "Plot.h"
 #include "Settings.h"
@@ -24,7 +24,7 @@ const char* const kUsage = R"(usage: gyrel-render [options] INPUT OUTPUT.wav
        gyrel-render [options] --save-state FILE
        gyrel-render --list-presets | --list-params
 
-Runs INPUT (WAV or AIFF, mono or stereo, any sample rate) through TALVO Gyrel and writes
+Runs INPUT (WAV or AIFF, mono or stereo, 8000 .. 768000 Hz) through TALVO Gyrel and writes
 OUTPUT.wav in stereo at the same rate. Bad input stops it with exit status 2 before anything
 is written.
 
@@ -263,8 +263,7 @@ void applySettings(GyrelProcessor& processor, const Options& o)
             throw Problem{"state file " + file.getFullPathName() + " does not exist"};
         if (!file.loadFileAsData(data))
             throw Problem{"cannot read state file " + file.getFullPathName()};
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), (int) data.getSize());
-        if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(processor.apvts.state.getType().toString()))
+        if (!processor.acceptsState(data.getData(), (int) data.getSize()))
             throw Problem{file.getFullPathName() + " is not a TALVO Gyrel state"};
         processor.setStateInformation(data.getData(), (int) data.getSize());
     }
@@ -455,10 +454,11 @@ int run(const Options& o)
             for (const auto *x = in.getReadPointer(ch), *end = x + n; x != end; ++x)
                 nonFinite += std::isfinite(*x) ? 0 : 1;
         io.setSize(2, n, false, false, true);
-        for (int ch = 0; ch < 2; ++ch)
-            io.copyFrom(ch, 0, in, juce::jmin(ch, inChannels - 1), 0, n);
-        if (inChannels == 1)
-            io.clear(1, 0, n);
+        io.copyFrom(0, 0, in, 0, 0, n);
+        if (inChannels == 2)
+            io.copyFrom(1, 0, in, 1, 0, n);
+        else
+            io.clear(1, 0, n); // a mono input leaves the second channel to the output
 
         processor.processBlock(io, midi);
         transport.advance(n);

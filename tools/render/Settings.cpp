@@ -97,7 +97,7 @@ ParsedValue limited(const juce::RangedAudioParameter& p, double v)
     const auto& r = p.getNormalisableRange();
     ParsedValue out;
     out.value = (float) juce::jlimit((double) r.start, (double) r.end, v);
-    if ((double) out.value != v && (v < r.start || v > r.end))
+    if (v < r.start || v > r.end)
         out.warning = p.paramID + ": " + juce::String(v) + " is outside " + rangeText(p) + "; limited to "
                       + juce::String(out.value);
     return out;

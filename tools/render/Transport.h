@@ -34,7 +34,6 @@ public:
 
     // Called after each block with its length.
     void advance(int n) noexcept { samples += n; }
-    void rewind() noexcept { samples = 0; }
 
 private:
     double rate, tempo;
