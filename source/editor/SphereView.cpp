@@ -344,9 +344,9 @@ void SphereView::paint(juce::Graphics& g)
     radius = juce::jmin(0.47f * area.getHeight(), 0.44f * area.getWidth());
     centre = {area.getCentreX(), area.getCentreY() + 0.04f * radius};
 
-    // What does not move (the panel, the sphere's body and back, the floor, and the glass on
-    // top) depends only on the size, the skin and the display's pixel density, so it is drawn
-    // once into two layers at the display's own resolution.
+    // What does not move (the panel, the sphere's body and back, the floor; its front, rim and
+    // the glass on top) depends only on the size, the skin and the display's pixel density, so it
+    // is drawn once into two layers at the display's own resolution.
     const auto accent = juce::Colour(painted.accent);
     const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
     if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
@@ -359,7 +359,13 @@ void SphereView::paint(juce::Graphics& g)
                                paintWireFrame(gl, false);
                                paintFloor(gl);
                            });
-        glass = layer(scale, [this](juce::Graphics& gl) { paintGlass(gl); });
+        glass = layer(scale,
+                      [this](juce::Graphics& gl)
+                      {
+                          paintWireFrame(gl, true);
+                          paintRim(gl);
+                          paintGlass(gl);
+                      });
         layerSize = getLocalBounds();
         layerScale = scale;
         layerAccent = accent;
@@ -382,13 +388,6 @@ void SphereView::paint(juce::Graphics& g)
     for (const int i : {1, 0})
         if (audible(i))
             paintPanner(g, i, painted.position[i]);
-
-    paintWireFrame(g, true);
-
-    const float R = radius;
-    g.setGradientFill(juce::ColourGradient::vertical(kAccent.withAlpha((juce::uint8) 0x8C), centre.y - R,
-                                                     kAccent.withAlpha((juce::uint8) 0x14), centre.y + R));
-    g.drawEllipse(centre.x - R, centre.y - R, 2.0f * R, 2.0f * R, 1.6f);
 
     paintText(g, params, painted.dynReductionDb);
 
@@ -465,6 +464,14 @@ void SphereView::paintWireFrame(juce::Graphics& g, bool front) const
     }
     g.setColour(kAccent.withAlpha((juce::uint8)(front ? 0x29 : 0x12)));
     g.strokePath(path, juce::PathStrokeType(front ? 0.9f : 0.8f));
+}
+
+void SphereView::paintRim(juce::Graphics& g) const
+{
+    const float R = radius;
+    g.setGradientFill(juce::ColourGradient::vertical(kAccent.withAlpha((juce::uint8) 0x8C), centre.y - R,
+                                                     kAccent.withAlpha((juce::uint8) 0x14), centre.y + R));
+    g.drawEllipse(centre.x - R, centre.y - R, 2.0f * R, 2.0f * R, 1.6f);
 }
 
 void SphereView::paintFloor(juce::Graphics& g) const

@@ -87,7 +87,8 @@ private:
     int dragPanner = 0;
 
     // The unmoving parts, drawn once per size, skin and pixel density: everything under the
-    // paths and markers, and the glass over the whole view.
+    // paths and markers, and over them the sphere's front and rim with the glass on top (the
+    // text panel beside the sphere overlaps neither, so drawing it before them changes nothing).
     juce::Image background;
     juce::Image glass;
     juce::Rectangle<int> layerSize;
@@ -105,6 +106,7 @@ private:
     void paintSphere(juce::Graphics& g) const;
     void paintFloor(juce::Graphics& g) const;
     void paintWireFrame(juce::Graphics& g, bool front) const;
+    void paintRim(juce::Graphics& g) const;
     void paintPath(juce::Graphics& g, int panner, const ob::Params& params) const;
     void paintDirect(juce::Graphics& g) const;
     void paintListener(juce::Graphics& g) const;
