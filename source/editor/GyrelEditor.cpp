@@ -2,6 +2,7 @@
 
 #include "processor/GyrelProcessor.h"
 #include "ui/Art.h"
+#include "ui/Layer.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
@@ -260,27 +261,17 @@ void GyrelEditor::timerCallback()
 
 void GyrelEditor::paint(juce::Graphics& g)
 {
-    // Every tick repaints the sphere, which shows the faceplate through; a copy of the drawn plate
-    // costs a fraction of drawing it again.
-    const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    // The controls on the faceplate are not opaque, so each repaint of a meter, knob or button
+    // draws the faceplate under it again; a copy of the drawn plate costs a fraction of that.
+    const float scale = ui::pixelScale(g);
     const FaceplateKey key{getWidth(), getHeight(), scale, tabs.selected == 1 ? 1 : 0, showsLinkedPanner()};
     if (!(key == faceplateKey))
     {
-        const int w = juce::roundToInt((float) key.width * scale), h = juce::roundToInt((float) key.height * scale);
-        faceplate = {};
-        if (w > 0 && h > 0)
-        {
-            faceplate = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-            juce::Graphics fg(faceplate);
-            fg.addTransform(juce::AffineTransform::scale(scale));
-            paintFaceplate(fg, key.shown, key.linked);
-        }
+        faceplate = ui::drawLayer(key.width, key.height, scale,
+                                  [&](juce::Graphics& fg) { paintFaceplate(fg, key.shown, key.linked); });
         faceplateKey = key;
     }
-
-    g.setOpacity(1.0f);
-    if (faceplate.isValid())
-        g.drawImageTransformed(faceplate, juce::AffineTransform::scale(1.0f / scale));
+    ui::paintLayer(g, faceplate, scale);
 }
 
 void GyrelEditor::paintFaceplate(juce::Graphics& g, int shown, bool linked) const

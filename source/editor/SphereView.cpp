@@ -3,6 +3,7 @@
 #include "engine/PathShape.h"
 #include "processor/Parameters.h"
 #include "ui/Art.h"
+#include "ui/Layer.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
 #include "ui/Type.h"
@@ -348,36 +349,32 @@ void SphereView::paint(juce::Graphics& g)
     // the glass on top) depends only on the size, the skin and the display's pixel density, so it
     // is drawn once into two layers at the display's own resolution.
     const auto accent = juce::Colour(painted.accent);
-    const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    const float scale = ui::pixelScale(g);
     if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
     {
-        background = layer(scale,
-                           [this](juce::Graphics& gl)
-                           {
-                               paintPanel(gl);
-                               paintSphere(gl);
-                               paintWireFrame(gl, false);
-                               paintFloor(gl);
-                           });
-        glass = layer(scale,
-                      [this](juce::Graphics& gl)
-                      {
-                          paintWireFrame(gl, true);
-                          paintRim(gl);
-                          paintGlass(gl);
-                      });
+        background = ui::drawLayer(getWidth(), getHeight(), scale,
+                                   [this](juce::Graphics& gl)
+                                   {
+                                       paintPanel(gl);
+                                       paintSphere(gl);
+                                       paintWireFrame(gl, false);
+                                       paintFloor(gl);
+                                   });
+        glass = ui::drawLayer(getWidth(), getHeight(), scale,
+                              [this](juce::Graphics& gl)
+                              {
+                                  paintWireFrame(gl, true);
+                                  paintRim(gl);
+                                  paintGlass(gl);
+                              });
         layerSize = getLocalBounds();
         layerScale = scale;
         layerAccent = accent;
     }
-    const auto toView = juce::AffineTransform::scale(1.0f / scale);
-
     // The cached layer leaves its outermost pixels a shade short of opaque (and at a fractional
     // scale it may end between pixels); an opaque view must cover every one of them.
     g.fillAll(juce::Colour(0xFF050605));
-    g.setOpacity(1.0f);
-    if (background.isValid())
-        g.drawImageTransformed(background, toView);
+    ui::paintLayer(g, background, scale);
 
     if (audible(1))
         paintPath(g, 1, params);
@@ -390,22 +387,7 @@ void SphereView::paint(juce::Graphics& g)
             paintPanner(g, i, painted.position[i]);
 
     paintText(g, params, painted.dynReductionDb);
-
-    g.setOpacity(1.0f);
-    if (glass.isValid())
-        g.drawImageTransformed(glass, toView);
-}
-
-juce::Image SphereView::layer(float scale, const std::function<void(juce::Graphics&)>& draw) const
-{
-    const int w = juce::roundToInt((float) getWidth() * scale), h = juce::roundToInt((float) getHeight() * scale);
-    if (w <= 0 || h <= 0)
-        return {};
-    juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    draw(g);
-    return image;
+    ui::paintLayer(g, glass, scale);
 }
 
 void SphereView::paintPanel(juce::Graphics& g) const

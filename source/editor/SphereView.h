@@ -113,7 +113,6 @@ private:
     void paintPanner(juce::Graphics& g, int panner, juce::Point<float> position) const;
     void paintText(juce::Graphics& g, const ob::Params& params, float dynReductionDb) const;
     void paintGlass(juce::Graphics& g) const;
-    [[nodiscard]] juce::Image layer(float scale, const std::function<void(juce::Graphics&)>& draw) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SphereView)
 };
