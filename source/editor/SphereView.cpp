@@ -46,6 +46,9 @@ bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool same(juce::Point<float> a, juce::Point<float> b) { return same(a.x, b.x) && same(a.y, b.y); }
 
+// A panner is drawn only while its level is not off (the snapshot gives an off level no gain).
+bool audible(const ob::Params& params, int panner) { return (panner == 1 ? params.level_p2 : params.level_p1) > 0.0f; }
+
 juce::Point<float> limitToSquare(juce::Point<float> q)
 {
     return {juce::jlimit(-1.0f, 1.0f, q.x), juce::jlimit(-1.0f, 1.0f, q.y)};
@@ -114,10 +117,6 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float r)
 
 SphereView::SphereView(GyrelProcessor& p)
     : processor(p)
-    , link(p.apvts.getRawParameterValue("link"))
-    , level{p.apvts.getRawParameterValue("level_p1"), p.apvts.getRawParameterValue("level_p2")}
-    , levelDirect(p.apvts.getRawParameterValue("level_direct"))
-    , distance{p.apvts.getRawParameterValue(ids::p(0, "distance")), p.apvts.getRawParameterValue(ids::p(1, "distance"))}
     , div{p.apvts.getRawParameterValue(ids::p(0, "div")), p.apvts.getRawParameterValue(ids::p(1, "div"))}
 {
     // The panel's dark fill covers every pixel, so nothing under the view needs drawing.
@@ -137,9 +136,9 @@ int SphereView::selected() const
     return i == 1 ? 1 : 0;
 }
 
-bool SphereView::linked() const { return link->load() > 0.5f; }
+ob::Params SphereView::liveParams() const { return processor.currentParams((double) processor.hostBpm.load()); }
 
-bool SphereView::audible(int panner) const { return level[panner]->load() > kLevelOffDb; }
+bool SphereView::linked() const { return liveParams().link; }
 
 juce::Rectangle<float> SphereView::sphereArea() const
 {
@@ -188,20 +187,16 @@ bool SphereView::tick(int panner, float x, float p, int hits)
 SphereView::Inputs SphereView::inputs() const
 {
     Inputs in;
-    in.link = link->load();
-    in.levelDirect = levelDirect->load();
     in.hostBpm = processor.hostBpm.load();
     in.dynReductionDb = processor.dynReductionDb.load();
     in.params = processor.currentParams((double) in.hostBpm);
     for (int i = 0; i < 2; ++i)
     {
-        in.level[i] = level[i]->load();
-        in.distance[i] = distance[i]->load();
         in.div[i] = div[i]->load();
         in.position[i] = {processor.posX[i].load(), processor.posY[i].load()};
         // A panner that is off shows no marker, trail or flash, however it moves (its position
         // is then left out of the comparison too).
-        if (in.level[i] > kLevelOffDb)
+        if (audible(in.params, i))
         {
             in.flash[i] = flash[i] > kFlashVisible ? flash[i] : 0.0f;
             in.trailVersion[i] = trailVersion[i];
@@ -218,17 +213,17 @@ bool SphereView::sameDrawing(const Inputs& a, const Inputs& b)
     {
         const auto& s = a.params.panner[i];
         const auto& t = b.params.panner[i];
+        const bool on = audible(a.params, i);
         const bool samePanner =
-            same(a.level[i], b.level[i]) && same(a.distance[i], b.distance[i]) && same(a.div[i], b.div[i])
-            && (a.level[i] <= kLevelOffDb || same(a.position[i], b.position[i])) && same(a.flash[i], b.flash[i])
-            && a.trailVersion[i] == b.trailVersion[i] && s.mode == t.mode && s.path == t.path && s.shape == t.shape
-            && s.reverse == t.reverse && same(s.rate, t.rate) && same(s.offset, t.offset) && same(s.width, t.width)
-            && same(s.depth, t.depth) && same(s.center, t.center) && same(s.front_back, t.front_back)
-            && s.trigger == t.trigger;
+            on == audible(b.params, i) && same(a.div[i], b.div[i]) && (!on || same(a.position[i], b.position[i]))
+            && same(a.flash[i], b.flash[i]) && a.trailVersion[i] == b.trailVersion[i] && s.mode == t.mode
+            && s.path == t.path && s.shape == t.shape && s.reverse == t.reverse && same(s.rate, t.rate)
+            && same(s.offset, t.offset) && same(s.width, t.width) && same(s.depth, t.depth) && same(s.center, t.center)
+            && same(s.front_back, t.front_back) && same(s.distance, t.distance) && s.trigger == t.trigger;
         if (!samePanner)
             return false;
     }
-    return same(a.link, b.link) && same(a.levelDirect, b.levelDirect) && same(a.hostBpm, b.hostBpm)
+    return (a.params.level_direct > 0.0f) == (b.params.level_direct > 0.0f) && same(a.hostBpm, b.hostBpm)
            && same(a.dynReductionDb, b.dynReductionDb) && a.params.link == b.params.link
            && a.params.dyn_place == b.params.dyn_place && a.selected == b.selected && a.accent == b.accent;
 }
@@ -295,15 +290,17 @@ void SphereView::setFromMouse(juce::Point<float> q)
 }
 
 //==============================================================================
-SphereView::Lines SphereView::describe(int panner) const
+SphereView::Lines SphereView::describe(int panner) const { return describe(panner, liveParams()); }
+
+SphereView::Lines SphereView::describe(int panner, const ob::Params& params) const
 {
     panner = panner == 1 ? 1 : 0;
-    if (!audible(panner))
+    if (!audible(params, panner))
         return {"Off (turn up in the mixer)", {}};
 
-    const bool mirrored = panner == 1 && linked();
+    const bool mirrored = panner == 1 && params.link;
     const int source = mirrored ? 0 : panner;
-    const auto s = processor.currentParams((double) processor.hostBpm.load()).panner[source];
+    const auto& s = params.panner[source];
 
     Lines out;
     const juce::String path = kPathNames[juce::jlimit(0, 3, (int) s.path)];
@@ -376,15 +373,15 @@ void SphereView::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xFF050605));
     ui::paintLayer(g, background, scale);
 
-    if (audible(1))
+    if (audible(params, 1))
         paintPath(g, 1, params);
     paintPath(g, 0, params);
-    if (levelDirect->load() > kLevelOffDb)
+    if (params.level_direct > 0.0f)
         paintDirect(g);
     paintListener(g);
     for (const int i : {1, 0})
-        if (audible(i))
-            paintPanner(g, i, painted.position[i]);
+        if (audible(params, i))
+            paintPanner(g, i, params, painted.position[i]);
 
     paintText(g, params, painted.dynReductionDb);
     ui::paintLayer(g, glass, scale);
@@ -544,9 +541,9 @@ void SphereView::paintPath(juce::Graphics& g, int panner, const ob::Params& para
         return;
 
     const auto& s = params.panner[panner == 1 && params.link ? 0 : panner];
-    const juce::Colour colour = withAlpha(kP[panner], !audible(panner)       ? 0x40 / 255.0f
-                                                      : panner == selected() ? 0xF2 / 255.0f
-                                                                             : 0x8C / 255.0f);
+    const juce::Colour colour = withAlpha(kP[panner], !audible(params, panner) ? 0x40 / 255.0f
+                                                      : panner == selected()   ? 0xF2 / 255.0f
+                                                                               : 0x8C / 255.0f);
     g.setColour(colour);
     if (s.path == ob::Path::drift)
     {
@@ -607,11 +604,11 @@ void SphereView::paintListener(juce::Graphics& g) const
     g.fillRoundedRectangle(c.x + 7.5f, c.y - 3.0f, 3.0f, 6.0f, 1.5f);
 }
 
-void SphereView::paintPanner(juce::Graphics& g, int i, juce::Point<float> position) const
+void SphereView::paintPanner(juce::Graphics& g, int i, const ob::Params& params, juce::Point<float> position) const
 {
     const auto colour = kP[i];
-    const int source = i == 1 && linked() ? 0 : i;
-    const float dist = juce::jlimit(0.0f, 1.0f, distance[source]->load() * 0.01f);
+    const int source = i == 1 && params.link ? 0 : i;
+    const float dist = juce::jlimit(0.0f, 1.0f, params.panner[source].distance);
 
     // Trail, oldest first: the newest end is the strongest.
     const auto& trail = trails[i];
@@ -651,7 +648,7 @@ void SphereView::paintText(juce::Graphics& g, const ob::Params& params, float dy
     for (int i = 0; i < 2; ++i)
     {
         const auto block = P.removeFromTop(62.0f);
-        const bool on = audible(i);
+        const bool on = audible(params, i);
         const auto colour = on ? kP[i] : withAlpha(kP[i], 0.35f);
         const float top = block.getY();
         const float tw = juce::jmax(P.getWidth() - 16.0f, 0.0f);
@@ -663,7 +660,7 @@ void SphereView::paintText(juce::Graphics& g, const ob::Params& params, float dy
                    juce::Rectangle<float>(block.getX() + 16.0f, top, tw, 20.0f).getIntersection(block),
                    juce::Justification::centredLeft, true);
 
-        const auto lines = describe(i);
+        const auto lines = describe(i, params);
         g.setColour(on ? ui::colours::dim : withAlpha(ui::colours::dim, 0.5f));
         g.setFont(ui::uiFont(10.5f, false));
         g.drawText(lines.first,
