@@ -26,12 +26,6 @@ constexpr float kFlashVisible = 0.05f;
 
 const char* const kPathNames[]{"SWING", "GYREL", "FIGURE 8", "DRIFT"};
 
-// Alphas given as fractions become a byte by rounding and clamping.
-juce::Colour withAlpha(juce::Colour c, float alpha)
-{
-    return c.withAlpha((juce::uint8) juce::jlimit(0, 255, juce::roundToInt(alpha * 255.0f)));
-}
-
 // Positions are drawn inside the unit disc; a non-finite reading is drawn at the centre.
 juce::Point<float> limitToDisc(juce::Point<float> q)
 {
@@ -541,9 +535,9 @@ void SphereView::paintPath(juce::Graphics& g, int panner, const ob::Params& para
         return;
 
     const auto& s = params.panner[panner == 1 && params.link ? 0 : panner];
-    const juce::Colour colour = withAlpha(kP[panner], !audible(params, panner) ? 0x40 / 255.0f
-                                                      : panner == selected()   ? 0xF2 / 255.0f
-                                                                               : 0x8C / 255.0f);
+    const juce::Colour colour = kP[panner].withAlpha(!audible(params, panner) ? 0x40 / 255.0f
+                                                     : panner == selected()   ? 0xF2 / 255.0f
+                                                                              : 0x8C / 255.0f);
     g.setColour(colour);
     if (s.path == ob::Path::drift)
     {
@@ -616,7 +610,7 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const ob::Params& params,
     for (size_t j = 1; j < trail.size(); ++j)
     {
         const float a = (float) j / n;
-        g.setColour(withAlpha(colour, 0.5f * a));
+        g.setColour(colour.withAlpha(0.5f * a));
         g.drawLine({toScreen(trail[j - 1]), toScreen(trail[j])}, 0.5f + 2.5f * a);
     }
 
@@ -626,7 +620,7 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const ob::Params& params,
     g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8) 0x8C), m, colour.withAlpha((juce::uint8) 0),
                                            m.translated(3.2f * s, 0.0f), true));
     fillCircle(g, m, 3.2f * s);
-    g.setColour(withAlpha(colour, 1.0f - 0.45f * dist));
+    g.setColour(colour.withAlpha(1.0f - 0.45f * dist));
     fillCircle(g, m, s);
     g.setColour(juce::Colour(0xB2FFFFFF));
     fillCircle(g, m - juce::Point<float>(0.25f * s, 0.25f * s), 0.4f * s);
@@ -634,7 +628,7 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const ob::Params& params,
     if (flash[i] > kFlashVisible)
     {
         const float r = s + 26.0f * (1.0f - flash[i]);
-        g.setColour(withAlpha(colour, flash[i]));
+        g.setColour(colour.withAlpha(flash[i]));
         g.drawEllipse(m.x - 0.5f - r, m.y - 0.5f - r, 2.0f * r + 1.0f, 2.0f * r + 1.0f, 1.6f);
     }
 }
@@ -649,7 +643,7 @@ void SphereView::paintText(juce::Graphics& g, const ob::Params& params, float dy
     {
         const auto block = P.removeFromTop(62.0f);
         const bool on = audible(params, i);
-        const auto colour = on ? kP[i] : withAlpha(kP[i], 0.35f);
+        const auto colour = on ? kP[i] : kP[i].withAlpha(0.35f);
         const float top = block.getY();
         const float tw = juce::jmax(P.getWidth() - 16.0f, 0.0f);
 
@@ -661,7 +655,7 @@ void SphereView::paintText(juce::Graphics& g, const ob::Params& params, float dy
                    juce::Justification::centredLeft, true);
 
         const auto lines = describe(i, params);
-        g.setColour(on ? ui::colours::dim : withAlpha(ui::colours::dim, 0.5f));
+        g.setColour(on ? ui::colours::dim : ui::colours::dim.withAlpha(0.5f));
         g.setFont(ui::uiFont(10.5f, false));
         g.drawText(lines.first,
                    juce::Rectangle<float>(block.getX() + 16.0f, top + 20.0f, tw, 16.0f).getIntersection(block),
