@@ -3,6 +3,7 @@
 #include "engine/PathShape.h"
 #include "processor/Parameters.h"
 #include "ui/Art.h"
+#include "ui/Disc.h"
 #include "ui/Layer.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
@@ -25,15 +26,6 @@ constexpr int kCircleSegments = 96;
 constexpr float kFlashVisible = 0.05f;
 
 const char* const kPathNames[]{"SWING", "GYREL", "FIGURE 8", "DRIFT"};
-
-// Positions are drawn inside the unit disc; a non-finite reading is drawn at the centre.
-juce::Point<float> limitToDisc(juce::Point<float> q)
-{
-    if (!std::isfinite(q.x) || !std::isfinite(q.y))
-        return {};
-    const float len = std::hypot(q.x, q.y);
-    return len > 1.0f ? q / len : q;
-}
 
 // Exact comparison, except that a stuck non-finite reading counts as unchanged (both draw the same).
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -150,7 +142,7 @@ juce::Point<float> SphereView::project(float x, float y, float z) const
 
 juce::Point<float> SphereView::toScreen(juce::Point<float> plane) const
 {
-    const auto q = limitToDisc(plane);
+    const auto q = ui::limitToDisc(plane);
     return project(q.x, 0.0f, q.y);
 }
 
