@@ -30,6 +30,8 @@ public:
     int hovered = -1;
 
 private:
+    void setHovered(int index);
+
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Segmented)
