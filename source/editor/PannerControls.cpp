@@ -16,11 +16,12 @@ juce::RangedAudioParameter& param(GyrelProcessor& p, int index, const char* name
     return *found;
 }
 
-// JUCE ignores an unchanged enablement or alpha, so a steady state causes no repaint.
-void setLive(juce::Component& c, bool enabled, bool dimmed)
+// A control that has no effect is disabled and dimmed. JUCE ignores an unchanged enablement or
+// alpha, so a steady state causes no repaint.
+void setLive(juce::Component& c, bool live)
 {
-    c.setEnabled(enabled);
-    c.setAlpha(dimmed ? 0.35f : 1.0f);
+    c.setEnabled(live);
+    c.setAlpha(live ? 1.0f : 0.35f);
 }
 } // namespace
 
@@ -125,14 +126,14 @@ void PannerControls::update(bool linked)
     rate.setVisible(m != kSync);
     div.setVisible(m == kSync);
 
-    setLive(mode, !linked, linked);
+    setLive(mode, !linked);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&path, &shape, &reverse, &offset, &width, &depth})
-        setLive(*c, placed && !linked, !placed || linked);
+        setLive(*c, placed && !linked);
     for (juce::Component* c : {&rate, &div})
-        setLive(*c, rateLive && !linked, !rateLive || linked);
+        setLive(*c, rateLive && !linked);
     for (juce::Component* c : {&center, &frontBack, &distance, &predelay, &modDelay})
-        setLive(*c, !linked, linked);
-    setLive(trigger, moving && !linked, !moving || linked);
+        setLive(*c, !linked);
+    setLive(trigger, moving && !linked);
     for (juce::Component* c : {&sens, &trigHp})
-        setLive(*c, listening && !linked, !listening || linked);
+        setLive(*c, listening && !linked);
 }
