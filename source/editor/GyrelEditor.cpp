@@ -17,13 +17,6 @@ namespace
 constexpr int kWidth = 1472;
 constexpr int kHeight = 730;
 
-juce::RangedAudioParameter& globalParam(GyrelProcessor& p, const char* id)
-{
-    auto* found = p.apvts.getParameter(id);
-    jassert(found != nullptr);
-    return *found;
-}
-
 // A published level in dB, limited to the meter's scale; anything not a number reads as silence.
 float meterTarget(float db) { return std::isnan(db) ? -60.0f : juce::jlimit(-60.0f, 6.0f, db); }
 
@@ -52,7 +45,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
                                                                                                  gainMatchButton))
     , tabs(p)
     , sphere(p)
-    , dynPlace(globalParam(p, "dyn_place"), {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn)
+    , dynPlace(p.apvts, "dyn_place", {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn)
     , drive(p.apvts, "drive", "Drive", kDyn, false)
     , character(p.apvts, "character", "Comp/Dirt", kDyn, true)
     , dynHp(p.apvts, "dyn_hp", "HP", kDyn, false)

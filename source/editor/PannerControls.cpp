@@ -9,13 +9,6 @@ namespace
 constexpr int kSync = 0, kFree = 1, kInput = 2, kManual = 3;
 constexpr int kTriggerOff = 0, kTriggerAB = 2;
 
-juce::RangedAudioParameter& param(GyrelProcessor& p, int index, const char* name)
-{
-    auto* found = p.apvts.getParameter(ids::p(index, name));
-    jassert(found != nullptr);
-    return *found;
-}
-
 // A control that has no effect is disabled and dimmed. JUCE ignores an unchanged enablement or
 // alpha, so a steady state causes no repaint.
 void setLive(juce::Component& c, bool live)
@@ -28,10 +21,10 @@ void setLive(juce::Component& c, bool live)
 PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
     : processor(p)
     , index(i)
-    , mode(param(p, i, "mode"), {"SYNC", "FREE", "INPUT", "MANUAL"}, colour)
-    , path(param(p, i, "path"), {"SWING", "GYREL", "FIG 8", "DRIFT"}, colour)
-    , shape(param(p, i, "shape"), {"SMOOTH", "TRI", "RAMP", "SQUARE"}, colour)
-    , trigger(param(p, i, "trigger"), {"OFF", "RESTART", "A/B", "SPEED", "DEPTH"}, kTrig)
+    , mode(p.apvts, ids::p(i, "mode"), {"SYNC", "FREE", "INPUT", "MANUAL"}, colour)
+    , path(p.apvts, ids::p(i, "path"), {"SWING", "GYREL", "FIG 8", "DRIFT"}, colour)
+    , shape(p.apvts, ids::p(i, "shape"), {"SMOOTH", "TRI", "RAMP", "SQUARE"}, colour)
+    , trigger(p.apvts, ids::p(i, "trigger"), {"OFF", "RESTART", "A/B", "SPEED", "DEPTH"}, kTrig)
     , reverseAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
           p.apvts, ids::p(i, "reverse"), reverse))
     , rate(p.apvts, ids::p(i, "rate"), "Rate", colour, false)

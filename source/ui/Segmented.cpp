@@ -9,6 +9,16 @@
 
 namespace ui
 {
+namespace
+{
+juce::RangedAudioParameter& existing(juce::AudioProcessorValueTreeState& state, const juce::String& paramID)
+{
+    auto* found = state.getParameter(paramID);
+    jassert(found != nullptr);
+    return *found;
+}
+} // namespace
+
 Segmented::Segmented(juce::RangedAudioParameter& parameter, const juce::StringArray& labelTexts, juce::Colour accent)
     : labels(labelTexts)
     , colour(accent)
@@ -24,6 +34,12 @@ Segmented::Segmented(juce::RangedAudioParameter& parameter, const juce::StringAr
           nullptr)
 {
     attachment.sendInitialUpdate();
+}
+
+Segmented::Segmented(juce::AudioProcessorValueTreeState& state, const juce::String& paramID,
+                     const juce::StringArray& labelTexts, juce::Colour accent)
+    : Segmented(existing(state, paramID), labelTexts, accent)
+{
 }
 
 Segmented::~Segmented() = default;
