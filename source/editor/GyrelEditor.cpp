@@ -2,6 +2,7 @@
 
 #include "processor/GyrelProcessor.h"
 #include "ui/Art.h"
+#include "ui/Layer.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
@@ -15,13 +16,6 @@ namespace
 {
 constexpr int kWidth = 1472;
 constexpr int kHeight = 730;
-
-juce::RangedAudioParameter& globalParam(GyrelProcessor& p, const char* id)
-{
-    auto* found = p.apvts.getParameter(id);
-    jassert(found != nullptr);
-    return *found;
-}
 
 // A published level in dB, limited to the meter's scale; anything not a number reads as silence.
 float meterTarget(float db) { return std::isnan(db) ? -60.0f : juce::jlimit(-60.0f, 6.0f, db); }
@@ -51,7 +45,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
                                                                                                  gainMatchButton))
     , tabs(p)
     , sphere(p)
-    , dynPlace(globalParam(p, "dyn_place"), {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn)
+    , dynPlace(p.apvts, "dyn_place", {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn)
     , drive(p.apvts, "drive", "Drive", kDyn, false)
     , character(p.apvts, "character", "Comp/Dirt", kDyn, true)
     , dynHp(p.apvts, "dyn_hp", "HP", kDyn, false)
@@ -260,27 +254,17 @@ void GyrelEditor::timerCallback()
 
 void GyrelEditor::paint(juce::Graphics& g)
 {
-    // Every tick repaints the sphere, which shows the faceplate through; a copy of the drawn plate
-    // costs a fraction of drawing it again.
-    const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    // The controls on the faceplate are not opaque, so each repaint of a meter, knob or button
+    // draws the faceplate under it again; a copy of the drawn plate costs a fraction of that.
+    const float scale = ui::pixelScale(g);
     const FaceplateKey key{getWidth(), getHeight(), scale, tabs.selected == 1 ? 1 : 0, showsLinkedPanner()};
     if (!(key == faceplateKey))
     {
-        const int w = juce::roundToInt((float) key.width * scale), h = juce::roundToInt((float) key.height * scale);
-        faceplate = {};
-        if (w > 0 && h > 0)
-        {
-            faceplate = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-            juce::Graphics fg(faceplate);
-            fg.addTransform(juce::AffineTransform::scale(scale));
-            paintFaceplate(fg, key.shown, key.linked);
-        }
+        faceplate = ui::drawLayer(key.width, key.height, scale,
+                                  [&](juce::Graphics& fg) { paintFaceplate(fg, key.shown, key.linked); });
         faceplateKey = key;
     }
-
-    g.setOpacity(1.0f);
-    if (faceplate.isValid())
-        g.drawImageTransformed(faceplate, juce::AffineTransform::scale(1.0f / scale));
+    ui::paintLayer(g, faceplate, scale);
 }
 
 void GyrelEditor::paintFaceplate(juce::Graphics& g, int shown, bool linked) const

@@ -9,28 +9,22 @@ namespace
 constexpr int kSync = 0, kFree = 1, kInput = 2, kManual = 3;
 constexpr int kTriggerOff = 0, kTriggerAB = 2;
 
-juce::RangedAudioParameter& param(GyrelProcessor& p, int index, const char* name)
+// A control that has no effect is disabled and dimmed. JUCE ignores an unchanged enablement or
+// alpha, so a steady state causes no repaint.
+void setLive(juce::Component& c, bool live)
 {
-    auto* found = p.apvts.getParameter(ids::p(index, name));
-    jassert(found != nullptr);
-    return *found;
-}
-
-// JUCE ignores an unchanged enablement or alpha, so a steady state causes no repaint.
-void setLive(juce::Component& c, bool enabled, bool dimmed)
-{
-    c.setEnabled(enabled);
-    c.setAlpha(dimmed ? 0.35f : 1.0f);
+    c.setEnabled(live);
+    c.setAlpha(live ? 1.0f : 0.35f);
 }
 } // namespace
 
 PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
     : processor(p)
     , index(i)
-    , mode(param(p, i, "mode"), {"SYNC", "FREE", "INPUT", "MANUAL"}, colour)
-    , path(param(p, i, "path"), {"SWING", "GYREL", "FIG 8", "DRIFT"}, colour)
-    , shape(param(p, i, "shape"), {"SMOOTH", "TRI", "RAMP", "SQUARE"}, colour)
-    , trigger(param(p, i, "trigger"), {"OFF", "RESTART", "A/B", "SPEED", "DEPTH"}, kTrig)
+    , mode(p.apvts, ids::p(i, "mode"), {"SYNC", "FREE", "INPUT", "MANUAL"}, colour)
+    , path(p.apvts, ids::p(i, "path"), {"SWING", "GYREL", "FIG 8", "DRIFT"}, colour)
+    , shape(p.apvts, ids::p(i, "shape"), {"SMOOTH", "TRI", "RAMP", "SQUARE"}, colour)
+    , trigger(p.apvts, ids::p(i, "trigger"), {"OFF", "RESTART", "A/B", "SPEED", "DEPTH"}, kTrig)
     , reverseAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
           p.apvts, ids::p(i, "reverse"), reverse))
     , rate(p.apvts, ids::p(i, "rate"), "Rate", colour, false)
@@ -125,14 +119,14 @@ void PannerControls::update(bool linked)
     rate.setVisible(m != kSync);
     div.setVisible(m == kSync);
 
-    setLive(mode, !linked, linked);
+    setLive(mode, !linked);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&path, &shape, &reverse, &offset, &width, &depth})
-        setLive(*c, placed && !linked, !placed || linked);
+        setLive(*c, placed && !linked);
     for (juce::Component* c : {&rate, &div})
-        setLive(*c, rateLive && !linked, !rateLive || linked);
+        setLive(*c, rateLive && !linked);
     for (juce::Component* c : {&center, &frontBack, &distance, &predelay, &modDelay})
-        setLive(*c, !linked, linked);
-    setLive(trigger, moving && !linked, !moving || linked);
+        setLive(*c, !linked);
+    setLive(trigger, moving && !linked);
     for (juce::Component* c : {&sens, &trigHp})
-        setLive(*c, listening && !linked, !listening || linked);
+        setLive(*c, listening && !linked);
 }

@@ -5,8 +5,7 @@
 #include "ui/Type.h"
 
 PannerTabs::PannerTabs(GyrelProcessor& p)
-    : processor(p)
-    , linkAttachment(*p.apvts.getParameter("link"),
+    : linkAttachment(*p.apvts.getParameter("link"),
                      [this](float value)
                      {
                          linked = value > 0.5f;
@@ -61,35 +60,29 @@ void PannerTabs::paint(juce::Graphics& g)
     {
         const bool on = selected == tab;
         const auto box = tabBox(tab, w, h).toFloat();
-        const auto face =
-            juce::Rectangle<float>(box.getX() + 1.0f, box.getY() + 1.0f, juce::jmax(box.getWidth() - 2.0f, 0.0f),
-                                   juce::jmax(box.getHeight() - 2.0f, 0.0f));
+        const auto face = box.reduced(1.0f);
 
         g.setColour(on ? kP[tab].withAlpha((juce::uint8) 0x29) : juce::Colour(0x59000000));
         g.fillRoundedRectangle(face, 6.0f);
 
-        const auto rim =
-            juce::Rectangle<float>(face.getX() + 0.5f, face.getY() + 0.5f, juce::jmax(face.getWidth() - 1.0f, 0.0f),
-                                   juce::jmax(face.getHeight() - 1.0f, 0.0f));
         g.setColour(on ? kP[tab] : ui::colours::border);
-        g.drawRoundedRectangle(rim, 6.0f, on ? 1.6f : 1.0f);
+        g.drawRoundedRectangle(face.reduced(0.5f), 6.0f, on ? 1.6f : 1.0f);
 
         g.setFont(ui::engraved(15.0f, true, 0.16f));
         g.setColour(on ? kP[tab] : ui::plateInkDim());
         g.drawText("PANNER " + juce::String(tab + 1), face, juce::Justification::centred, true);
     }
 
-    const float x0 = (float) ((w - 54) / 2 + 4);
-    const float chainH = (float) juce::jmax(h - 12, 0);
+    const auto chain = chainBand(w, h).toFloat().reduced(4.0f, 6.0f);
     g.setColour(linked ? kAccent.withAlpha((juce::uint8) 0x33) : juce::Colour(0x59000000));
-    g.fillRoundedRectangle({x0, 6.0f, 46.0f, chainH}, 6.0f);
+    g.fillRoundedRectangle(chain, 6.0f);
 
     const auto ink = linked ? kAccent : ui::plateInkDim().withAlpha((juce::uint8) 0xcc);
     g.setColour(ink);
-    g.drawRoundedRectangle({x0 + 0.5f, 6.5f, 45.0f, juce::jmax(chainH - 1.0f, 0.0f)}, 6.0f, 1.0f);
+    g.drawRoundedRectangle(chain.reduced(0.5f), 6.0f, 1.0f);
 
     // Linked links overlap; unlinked ones stand apart with a small gap.
-    const float cx = x0 + 23.0f, cy = 6.0f + chainH / 2.0f;
+    const float cx = chain.getCentreX(), cy = chain.getCentreY();
     const float gap = linked ? 3.0f : 7.0f;
     g.drawRoundedRectangle({cx - 5.0f - gap / 2.0f - 8.0f, cy - 4.5f, 16.0f, 9.0f}, 4.5f, 2.0f);
     g.drawRoundedRectangle({cx + 5.0f + gap / 2.0f - 8.0f, cy - 4.5f, 16.0f, 9.0f}, 4.5f, 2.0f);

@@ -27,7 +27,6 @@ public:
     int selected = 0;
 
 private:
-    GyrelProcessor& processor;
     juce::ParameterAttachment linkAttachment;
 
 public:

@@ -3,6 +3,8 @@
 #include "engine/PathShape.h"
 #include "processor/Parameters.h"
 #include "ui/Art.h"
+#include "ui/Disc.h"
+#include "ui/Layer.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
 #include "ui/Type.h"
@@ -25,25 +27,13 @@ constexpr float kFlashVisible = 0.05f;
 
 const char* const kPathNames[]{"SWING", "GYREL", "FIGURE 8", "DRIFT"};
 
-// Alphas given as fractions become a byte by rounding and clamping.
-juce::Colour withAlpha(juce::Colour c, float alpha)
-{
-    return c.withAlpha((juce::uint8) juce::jlimit(0, 255, juce::roundToInt(alpha * 255.0f)));
-}
-
-// Positions are drawn inside the unit disc; a non-finite reading is drawn at the centre.
-juce::Point<float> limitToDisc(juce::Point<float> q)
-{
-    if (!std::isfinite(q.x) || !std::isfinite(q.y))
-        return {};
-    const float len = std::hypot(q.x, q.y);
-    return len > 1.0f ? q / len : q;
-}
-
 // Exact comparison, except that a stuck non-finite reading counts as unchanged (both draw the same).
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool same(juce::Point<float> a, juce::Point<float> b) { return same(a.x, b.x) && same(a.y, b.y); }
+
+// A panner is drawn only while its level is not off (the snapshot gives an off level no gain).
+bool audible(const ob::Params& params, int panner) { return (panner == 1 ? params.level_p2 : params.level_p1) > 0.0f; }
 
 juce::Point<float> limitToSquare(juce::Point<float> q)
 {
@@ -113,10 +103,6 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float r)
 
 SphereView::SphereView(GyrelProcessor& p)
     : processor(p)
-    , link(p.apvts.getRawParameterValue("link"))
-    , level{p.apvts.getRawParameterValue("level_p1"), p.apvts.getRawParameterValue("level_p2")}
-    , levelDirect(p.apvts.getRawParameterValue("level_direct"))
-    , distance{p.apvts.getRawParameterValue(ids::p(0, "distance")), p.apvts.getRawParameterValue(ids::p(1, "distance"))}
     , div{p.apvts.getRawParameterValue(ids::p(0, "div")), p.apvts.getRawParameterValue(ids::p(1, "div"))}
 {
     // The panel's dark fill covers every pixel, so nothing under the view needs drawing.
@@ -136,9 +122,9 @@ int SphereView::selected() const
     return i == 1 ? 1 : 0;
 }
 
-bool SphereView::linked() const { return link->load() > 0.5f; }
+ob::Params SphereView::liveParams() const { return processor.currentParams((double) processor.hostBpm.load()); }
 
-bool SphereView::audible(int panner) const { return level[panner]->load() > kLevelOffDb; }
+bool SphereView::linked() const { return liveParams().link; }
 
 juce::Rectangle<float> SphereView::sphereArea() const
 {
@@ -156,7 +142,7 @@ juce::Point<float> SphereView::project(float x, float y, float z) const
 
 juce::Point<float> SphereView::toScreen(juce::Point<float> plane) const
 {
-    const auto q = limitToDisc(plane);
+    const auto q = ui::limitToDisc(plane);
     return project(q.x, 0.0f, q.y);
 }
 
@@ -187,20 +173,16 @@ bool SphereView::tick(int panner, float x, float p, int hits)
 SphereView::Inputs SphereView::inputs() const
 {
     Inputs in;
-    in.link = link->load();
-    in.levelDirect = levelDirect->load();
     in.hostBpm = processor.hostBpm.load();
     in.dynReductionDb = processor.dynReductionDb.load();
     in.params = processor.currentParams((double) in.hostBpm);
     for (int i = 0; i < 2; ++i)
     {
-        in.level[i] = level[i]->load();
-        in.distance[i] = distance[i]->load();
         in.div[i] = div[i]->load();
         in.position[i] = {processor.posX[i].load(), processor.posY[i].load()};
         // A panner that is off shows no marker, trail or flash, however it moves (its position
         // is then left out of the comparison too).
-        if (in.level[i] > kLevelOffDb)
+        if (audible(in.params, i))
         {
             in.flash[i] = flash[i] > kFlashVisible ? flash[i] : 0.0f;
             in.trailVersion[i] = trailVersion[i];
@@ -217,17 +199,17 @@ bool SphereView::sameDrawing(const Inputs& a, const Inputs& b)
     {
         const auto& s = a.params.panner[i];
         const auto& t = b.params.panner[i];
+        const bool on = audible(a.params, i);
         const bool samePanner =
-            same(a.level[i], b.level[i]) && same(a.distance[i], b.distance[i]) && same(a.div[i], b.div[i])
-            && (a.level[i] <= kLevelOffDb || same(a.position[i], b.position[i])) && same(a.flash[i], b.flash[i])
-            && a.trailVersion[i] == b.trailVersion[i] && s.mode == t.mode && s.path == t.path && s.shape == t.shape
-            && s.reverse == t.reverse && same(s.rate, t.rate) && same(s.offset, t.offset) && same(s.width, t.width)
-            && same(s.depth, t.depth) && same(s.center, t.center) && same(s.front_back, t.front_back)
-            && s.trigger == t.trigger;
+            on == audible(b.params, i) && same(a.div[i], b.div[i]) && (!on || same(a.position[i], b.position[i]))
+            && same(a.flash[i], b.flash[i]) && a.trailVersion[i] == b.trailVersion[i] && s.mode == t.mode
+            && s.path == t.path && s.shape == t.shape && s.reverse == t.reverse && same(s.rate, t.rate)
+            && same(s.offset, t.offset) && same(s.width, t.width) && same(s.depth, t.depth) && same(s.center, t.center)
+            && same(s.front_back, t.front_back) && same(s.distance, t.distance) && s.trigger == t.trigger;
         if (!samePanner)
             return false;
     }
-    return same(a.link, b.link) && same(a.levelDirect, b.levelDirect) && same(a.hostBpm, b.hostBpm)
+    return (a.params.level_direct > 0.0f) == (b.params.level_direct > 0.0f) && same(a.hostBpm, b.hostBpm)
            && same(a.dynReductionDb, b.dynReductionDb) && a.params.link == b.params.link
            && a.params.dyn_place == b.params.dyn_place && a.selected == b.selected && a.accent == b.accent;
 }
@@ -294,15 +276,17 @@ void SphereView::setFromMouse(juce::Point<float> q)
 }
 
 //==============================================================================
-SphereView::Lines SphereView::describe(int panner) const
+SphereView::Lines SphereView::describe(int panner) const { return describe(panner, liveParams()); }
+
+SphereView::Lines SphereView::describe(int panner, const ob::Params& params) const
 {
     panner = panner == 1 ? 1 : 0;
-    if (!audible(panner))
+    if (!audible(params, panner))
         return {"Off (turn up in the mixer)", {}};
 
-    const bool mirrored = panner == 1 && linked();
+    const bool mirrored = panner == 1 && params.link;
     const int source = mirrored ? 0 : panner;
-    const auto s = processor.currentParams((double) processor.hostBpm.load()).panner[source];
+    const auto& s = params.panner[source];
 
     Lines out;
     const juce::String path = kPathNames[juce::jlimit(0, 3, (int) s.path)];
@@ -344,69 +328,49 @@ void SphereView::paint(juce::Graphics& g)
     radius = juce::jmin(0.47f * area.getHeight(), 0.44f * area.getWidth());
     centre = {area.getCentreX(), area.getCentreY() + 0.04f * radius};
 
-    // What does not move (the panel, the sphere's body and back, the floor, and the glass on
-    // top) depends only on the size, the skin and the display's pixel density, so it is drawn
-    // once into two layers at the display's own resolution.
+    // What does not move (the panel, the sphere's body and back, the floor; its front, rim and
+    // the glass on top) depends only on the size, the skin and the display's pixel density, so it
+    // is drawn once into two layers at the display's own resolution.
     const auto accent = juce::Colour(painted.accent);
-    const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f);
+    const float scale = ui::pixelScale(g);
     if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
     {
-        background = layer(scale,
-                           [this](juce::Graphics& gl)
-                           {
-                               paintPanel(gl);
-                               paintSphere(gl);
-                               paintWireFrame(gl, false);
-                               paintFloor(gl);
-                           });
-        glass = layer(scale, [this](juce::Graphics& gl) { paintGlass(gl); });
+        background = ui::drawLayer(getWidth(), getHeight(), scale,
+                                   [this](juce::Graphics& gl)
+                                   {
+                                       paintPanel(gl);
+                                       paintSphere(gl);
+                                       paintWireFrame(gl, false);
+                                       paintFloor(gl);
+                                   });
+        glass = ui::drawLayer(getWidth(), getHeight(), scale,
+                              [this](juce::Graphics& gl)
+                              {
+                                  paintWireFrame(gl, true);
+                                  paintRim(gl);
+                                  paintGlass(gl);
+                              });
         layerSize = getLocalBounds();
         layerScale = scale;
         layerAccent = accent;
     }
-    const auto toView = juce::AffineTransform::scale(1.0f / scale);
-
     // The cached layer leaves its outermost pixels a shade short of opaque (and at a fractional
     // scale it may end between pixels); an opaque view must cover every one of them.
     g.fillAll(juce::Colour(0xFF050605));
-    g.setOpacity(1.0f);
-    if (background.isValid())
-        g.drawImageTransformed(background, toView);
+    ui::paintLayer(g, background, scale);
 
-    if (audible(1))
+    if (audible(params, 1))
         paintPath(g, 1, params);
     paintPath(g, 0, params);
-    if (levelDirect->load() > kLevelOffDb)
+    if (params.level_direct > 0.0f)
         paintDirect(g);
     paintListener(g);
     for (const int i : {1, 0})
-        if (audible(i))
-            paintPanner(g, i, painted.position[i]);
-
-    paintWireFrame(g, true);
-
-    const float R = radius;
-    g.setGradientFill(juce::ColourGradient::vertical(kAccent.withAlpha((juce::uint8) 0x8C), centre.y - R,
-                                                     kAccent.withAlpha((juce::uint8) 0x14), centre.y + R));
-    g.drawEllipse(centre.x - R, centre.y - R, 2.0f * R, 2.0f * R, 1.6f);
+        if (audible(params, i))
+            paintPanner(g, i, params, painted.position[i]);
 
     paintText(g, params, painted.dynReductionDb);
-
-    g.setOpacity(1.0f);
-    if (glass.isValid())
-        g.drawImageTransformed(glass, toView);
-}
-
-juce::Image SphereView::layer(float scale, const std::function<void(juce::Graphics&)>& draw) const
-{
-    const int w = juce::roundToInt((float) getWidth() * scale), h = juce::roundToInt((float) getHeight() * scale);
-    if (w <= 0 || h <= 0)
-        return {};
-    juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    draw(g);
-    return image;
+    ui::paintLayer(g, glass, scale);
 }
 
 void SphereView::paintPanel(juce::Graphics& g) const
@@ -465,6 +429,14 @@ void SphereView::paintWireFrame(juce::Graphics& g, bool front) const
     }
     g.setColour(kAccent.withAlpha((juce::uint8)(front ? 0x29 : 0x12)));
     g.strokePath(path, juce::PathStrokeType(front ? 0.9f : 0.8f));
+}
+
+void SphereView::paintRim(juce::Graphics& g) const
+{
+    const float R = radius;
+    g.setGradientFill(juce::ColourGradient::vertical(kAccent.withAlpha((juce::uint8) 0x8C), centre.y - R,
+                                                     kAccent.withAlpha((juce::uint8) 0x14), centre.y + R));
+    g.drawEllipse(centre.x - R, centre.y - R, 2.0f * R, 2.0f * R, 1.6f);
 }
 
 void SphereView::paintFloor(juce::Graphics& g) const
@@ -555,9 +527,9 @@ void SphereView::paintPath(juce::Graphics& g, int panner, const ob::Params& para
         return;
 
     const auto& s = params.panner[panner == 1 && params.link ? 0 : panner];
-    const juce::Colour colour = withAlpha(kP[panner], !audible(panner)       ? 0x40 / 255.0f
-                                                      : panner == selected() ? 0xF2 / 255.0f
-                                                                             : 0x8C / 255.0f);
+    const juce::Colour colour = kP[panner].withAlpha(!audible(params, panner) ? 0x40 / 255.0f
+                                                     : panner == selected()   ? 0xF2 / 255.0f
+                                                                              : 0x8C / 255.0f);
     g.setColour(colour);
     if (s.path == ob::Path::drift)
     {
@@ -618,11 +590,11 @@ void SphereView::paintListener(juce::Graphics& g) const
     g.fillRoundedRectangle(c.x + 7.5f, c.y - 3.0f, 3.0f, 6.0f, 1.5f);
 }
 
-void SphereView::paintPanner(juce::Graphics& g, int i, juce::Point<float> position) const
+void SphereView::paintPanner(juce::Graphics& g, int i, const ob::Params& params, juce::Point<float> position) const
 {
     const auto colour = kP[i];
-    const int source = i == 1 && linked() ? 0 : i;
-    const float dist = juce::jlimit(0.0f, 1.0f, distance[source]->load() * 0.01f);
+    const int source = i == 1 && params.link ? 0 : i;
+    const float dist = juce::jlimit(0.0f, 1.0f, params.panner[source].distance);
 
     // Trail, oldest first: the newest end is the strongest.
     const auto& trail = trails[i];
@@ -630,7 +602,7 @@ void SphereView::paintPanner(juce::Graphics& g, int i, juce::Point<float> positi
     for (size_t j = 1; j < trail.size(); ++j)
     {
         const float a = (float) j / n;
-        g.setColour(withAlpha(colour, 0.5f * a));
+        g.setColour(colour.withAlpha(0.5f * a));
         g.drawLine({toScreen(trail[j - 1]), toScreen(trail[j])}, 0.5f + 2.5f * a);
     }
 
@@ -640,7 +612,7 @@ void SphereView::paintPanner(juce::Graphics& g, int i, juce::Point<float> positi
     g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8) 0x8C), m, colour.withAlpha((juce::uint8) 0),
                                            m.translated(3.2f * s, 0.0f), true));
     fillCircle(g, m, 3.2f * s);
-    g.setColour(withAlpha(colour, 1.0f - 0.45f * dist));
+    g.setColour(colour.withAlpha(1.0f - 0.45f * dist));
     fillCircle(g, m, s);
     g.setColour(juce::Colour(0xB2FFFFFF));
     fillCircle(g, m - juce::Point<float>(0.25f * s, 0.25f * s), 0.4f * s);
@@ -648,7 +620,7 @@ void SphereView::paintPanner(juce::Graphics& g, int i, juce::Point<float> positi
     if (flash[i] > kFlashVisible)
     {
         const float r = s + 26.0f * (1.0f - flash[i]);
-        g.setColour(withAlpha(colour, flash[i]));
+        g.setColour(colour.withAlpha(flash[i]));
         g.drawEllipse(m.x - 0.5f - r, m.y - 0.5f - r, 2.0f * r + 1.0f, 2.0f * r + 1.0f, 1.6f);
     }
 }
@@ -662,8 +634,8 @@ void SphereView::paintText(juce::Graphics& g, const ob::Params& params, float dy
     for (int i = 0; i < 2; ++i)
     {
         const auto block = P.removeFromTop(62.0f);
-        const bool on = audible(i);
-        const auto colour = on ? kP[i] : withAlpha(kP[i], 0.35f);
+        const bool on = audible(params, i);
+        const auto colour = on ? kP[i] : kP[i].withAlpha(0.35f);
         const float top = block.getY();
         const float tw = juce::jmax(P.getWidth() - 16.0f, 0.0f);
 
@@ -674,8 +646,8 @@ void SphereView::paintText(juce::Graphics& g, const ob::Params& params, float dy
                    juce::Rectangle<float>(block.getX() + 16.0f, top, tw, 20.0f).getIntersection(block),
                    juce::Justification::centredLeft, true);
 
-        const auto lines = describe(i);
-        g.setColour(on ? ui::colours::dim : withAlpha(ui::colours::dim, 0.5f));
+        const auto lines = describe(i, params);
+        g.setColour(on ? ui::colours::dim : ui::colours::dim.withAlpha(0.5f));
         g.setFont(ui::uiFont(10.5f, false));
         g.drawText(lines.first,
                    juce::Rectangle<float>(block.getX() + 16.0f, top + 20.0f, tw, 16.0f).getIntersection(block),

@@ -31,11 +31,13 @@ public:
     // repaints only if either says so.
     bool tick(int panner, float x, float p, int hits);
 
-    // What the text panel says about a panner (second line may be empty).
+    // What the text panel says about a panner (second line may be empty), for the given or the
+    // current parameters.
     struct Lines
     {
         juce::String first, second;
     };
+    [[nodiscard]] Lines describe(int panner, const ob::Params& params) const;
     [[nodiscard]] Lines describe(int panner) const;
 
     // Screen points of a panner's path as the last paint's geometry draws it, first point
@@ -58,17 +60,13 @@ public:
     static constexpr size_t kTrailLength = 48;
 
 private:
-    std::atomic<float>* link;
-    std::atomic<float>* level[2];
-    std::atomic<float>* levelDirect;
-    std::atomic<float>* distance[2];
-    std::atomic<float>* div[2];
+    std::atomic<float>* div[2]; // the snapshot keeps only the rate it gives
 
     // Everything a paint reads that can change while the size stays: taken at the start of each
     // paint and compared at every tick, so a picture that would come out the same is not redrawn.
     struct Inputs
     {
-        float link = 0.0f, level[2]{}, levelDirect = 0.0f, distance[2]{}, div[2]{};
+        float div[2]{};
         float hostBpm = 0.0f, dynReductionDb = 0.0f;
         ob::Params params;
         juce::Point<float> position[2];
@@ -87,7 +85,8 @@ private:
     int dragPanner = 0;
 
     // The unmoving parts, drawn once per size, skin and pixel density: everything under the
-    // paths and markers, and the glass over the whole view.
+    // paths and markers, and over them the sphere's front and rim with the glass on top (the
+    // text panel beside the sphere overlaps neither, so drawing it before them changes nothing).
     juce::Image background;
     juce::Image glass;
     juce::Rectangle<int> layerSize;
@@ -95,8 +94,8 @@ private:
     juce::Colour layerAccent;
 
     [[nodiscard]] int selected() const;
+    [[nodiscard]] ob::Params liveParams() const;
     [[nodiscard]] bool linked() const;
-    [[nodiscard]] bool audible(int panner) const;
     [[nodiscard]] juce::Rectangle<float> sphereArea() const;
     [[nodiscard]] juce::Point<float> project(float x, float y, float z) const;
     void endGestures();
@@ -105,13 +104,13 @@ private:
     void paintSphere(juce::Graphics& g) const;
     void paintFloor(juce::Graphics& g) const;
     void paintWireFrame(juce::Graphics& g, bool front) const;
+    void paintRim(juce::Graphics& g) const;
     void paintPath(juce::Graphics& g, int panner, const ob::Params& params) const;
     void paintDirect(juce::Graphics& g) const;
     void paintListener(juce::Graphics& g) const;
-    void paintPanner(juce::Graphics& g, int panner, juce::Point<float> position) const;
+    void paintPanner(juce::Graphics& g, int panner, const ob::Params& params, juce::Point<float> position) const;
     void paintText(juce::Graphics& g, const ob::Params& params, float dynReductionDb) const;
     void paintGlass(juce::Graphics& g) const;
-    [[nodiscard]] juce::Image layer(float scale, const std::function<void(juce::Graphics&)>& draw) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SphereView)
 };

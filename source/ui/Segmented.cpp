@@ -1,6 +1,7 @@
 #include "ui/Segmented.h"
 
 #include "ui/Art.h"
+#include "ui/Painters.h"
 #include "ui/Palette.h"
 #include "ui/Type.h"
 
@@ -8,6 +9,16 @@
 
 namespace ui
 {
+namespace
+{
+juce::RangedAudioParameter& existing(juce::AudioProcessorValueTreeState& state, const juce::String& paramID)
+{
+    auto* found = state.getParameter(paramID);
+    jassert(found != nullptr);
+    return *found;
+}
+} // namespace
+
 Segmented::Segmented(juce::RangedAudioParameter& parameter, const juce::StringArray& labelTexts, juce::Colour accent)
     : labels(labelTexts)
     , colour(accent)
@@ -25,6 +36,12 @@ Segmented::Segmented(juce::RangedAudioParameter& parameter, const juce::StringAr
     attachment.sendInitialUpdate();
 }
 
+Segmented::Segmented(juce::AudioProcessorValueTreeState& state, const juce::String& paramID,
+                     const juce::StringArray& labelTexts, juce::Colour accent)
+    : Segmented(existing(state, paramID), labelTexts, accent)
+{
+}
+
 Segmented::~Segmented() = default;
 
 int Segmented::indexAt(int x) const
@@ -33,15 +50,16 @@ int Segmented::indexAt(int x) const
     return juce::jlimit(0, juce::jmax(n - 1, 0), n * x / juce::jmax(getWidth(), 1));
 }
 
-void Segmented::mouseMove(const juce::MouseEvent& e)
-{
-    hovered = labels.isEmpty() ? -1 : indexAt(e.x);
-    repaint();
-}
+void Segmented::mouseMove(const juce::MouseEvent& e) { setHovered(labels.isEmpty() ? -1 : indexAt(e.x)); }
 
-void Segmented::mouseExit(const juce::MouseEvent&)
+void Segmented::mouseExit(const juce::MouseEvent&) { setHovered(-1); }
+
+void Segmented::setHovered(int index)
 {
-    hovered = -1;
+    // Moves within one segment draw nothing new.
+    if (index == hovered)
+        return;
+    hovered = index;
     repaint();
 }
 
@@ -100,11 +118,8 @@ void Segmented::paint(juce::Graphics& g)
         }
 
         const float y = isSelected ? 4.5f : 3.0f; // the pressed segment's label sits lower
-        g.setFont(font);
-        g.setColour(juce::Colour(0x8C000000));
-        g.drawText(labels[i], juce::Rectangle<float>(x, y + 1.0f, cw, ch), juce::Justification::centred, false);
-        g.setColour(isSelected ? S : (isHovered ? colours::text : colours::dim));
-        g.drawText(labels[i], juce::Rectangle<float>(x, y, cw, ch), juce::Justification::centred, false);
+        plateText(g, labels[i], {x, y, cw, ch}, juce::Justification::centred, font,
+                  isSelected ? S : (isHovered ? colours::text : colours::dim));
     }
 }
 } // namespace ui

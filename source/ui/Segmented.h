@@ -13,6 +13,9 @@ class Segmented : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     Segmented(juce::RangedAudioParameter& parameter, const juce::StringArray& labels, juce::Colour colour);
+    // Bound to the tree's parameter `paramID`, which must exist.
+    Segmented(juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::StringArray& labels,
+              juce::Colour colour);
     ~Segmented() override;
 
     void paint(juce::Graphics&) override;
@@ -30,6 +33,8 @@ public:
     int hovered = -1;
 
 private:
+    void setHovered(int index);
+
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Segmented)

@@ -121,15 +121,11 @@ TEST_F(EditorTick, FaceplateNamesTheShownTriggerAndMarksALinkedPanner)
     // Orange pixels (Panner 2's colour) in the strip between the tabs and the motion controls.
     const auto notePixels = [](GyrelEditor& editor)
     {
-        const auto image = uitest::renderComponent(editor);
-        int count = 0;
-        for (int y = 126; y < 142; ++y)
-            for (int x = 74; x < 558; ++x)
-            {
-                const auto c = image.getPixelAt(x, y);
-                count += (c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 200 && c.getBlue() < 110) ? 1 : 0;
-            }
-        return count;
+        return uitest::countPixels(uitest::renderComponent(editor), {74, 126, 484, 16},
+                                   [](juce::Colour c) {
+                                       return c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 200
+                                              && c.getBlue() < 110;
+                                   });
     };
 
     struct Case

@@ -104,15 +104,11 @@ TEST_F(PannerTabsClicks, StoredLinkShowsFromTheFirstPaint)
     const auto amberInChain = [this]
     {
         auto editor = open();
-        const auto image = uitest::renderComponent(editor->tabs);
-        int count = 0;
-        for (int y = 6; y < 32; ++y)
-            for (int x = 223; x < 269; ++x)
-            {
-                const auto c = image.getPixelAt(x, y);
-                count += (c.getRed() > 200 && c.getGreen() > 150 && c.getGreen() < 215 && c.getBlue() < 130) ? 1 : 0;
-            }
-        return count;
+        return uitest::countPixels(uitest::renderComponent(editor->tabs), {223, 6, 46, 26},
+                                   [](juce::Colour c) {
+                                       return c.getRed() > 200 && c.getGreen() > 150 && c.getGreen() < 215
+                                              && c.getBlue() < 130;
+                                   });
     };
     EXPECT_EQ(amberInChain(), 0);
     set("link", 1.0f);

@@ -62,15 +62,13 @@ struct Bar : testing::Test
 
 int countNear(const juce::Image& img, juce::Rectangle<int> area, juce::Colour c)
 {
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = img.getPixelAt(x, y);
-            n += std::abs(p.getRed() - c.getRed()) <= 6 && std::abs(p.getGreen() - c.getGreen()) <= 6
-                 && std::abs(p.getBlue() - c.getBlue()) <= 6;
-        }
-    return n;
+    return uitest::countPixels(img, area,
+                               [c](juce::Colour p)
+                               {
+                                   return std::abs(p.getRed() - c.getRed()) <= 6
+                                          && std::abs(p.getGreen() - c.getGreen()) <= 6
+                                          && std::abs(p.getBlue() - c.getBlue()) <= 6;
+                               });
 }
 } // namespace
 

@@ -182,11 +182,7 @@ TEST_F(Sphere, AHitFlashIsDrawnOn18FurtherTicksAndNotThe19th)
         view.flash[0] = 0.0f;
         const auto without = render();
         view.flash[0] = kept;
-        for (int y = 0; y < with.getHeight(); ++y)
-            for (int x = 0; x < with.getWidth(); ++x)
-                if (with.getPixelAt(x, y) != without.getPixelAt(x, y))
-                    return true;
-        return false;
+        return uitest::differingPixels(with, without) > 0;
     };
 
     view.tick(0, 0.3f, 0.2f, 5); // first look at the count: no flash
@@ -332,12 +328,7 @@ TEST_F(Sphere, EveryPixelIsCoveredSoTheViewCanBeOpaque)
                                       view.paintEntireComponent(g, false);
                                   });
         };
-        const auto onRed = over(juce::Colours::red), onBlue = over(juce::Colours::blue);
-        int showing = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                showing += onRed.getPixelAt(x, y) != onBlue.getPixelAt(x, y);
-        EXPECT_EQ(showing, 0);
+        EXPECT_EQ(uitest::differingPixels(over(juce::Colours::red), over(juce::Colours::blue)), 0);
     }
 }
 
@@ -406,12 +397,7 @@ TEST_F(Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
         const auto reused = paintAt(view, k.scale);
         SphereView fresh(proc);
         fresh.setSize(k.w, k.h);
-        const auto expected = paintAt(fresh, k.scale);
-        int differing = 0;
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                differing += reused.getPixelAt(x, y) != expected.getPixelAt(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(uitest::differingPixels(reused, paintAt(fresh, k.scale)), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // The embedded images: resource lookup, PNG headers, the looks the painters rely on, and the
 // generator still reproducing the committed files.
 #include "../../tools/artgen/ArtDraw.h"
+#include "UiTestSupport.h"
 
 #include <TalvoArt.h>
 #include <gtest/gtest.h>
@@ -223,11 +224,7 @@ TEST(Art, GeneratorReproducesTheCommittedImages)
         const auto b = embedded(item.file);
         ASSERT_EQ(a.getWidth(), b.getWidth());
         ASSERT_EQ(a.getHeight(), b.getHeight());
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(uitest::differingPixels(a, b), 0);
     }
     dir.deleteRecursively();
 }

@@ -78,18 +78,17 @@ TEST(Gallery, RendersEveryControlInItsStates)
 
     struct KnobCase
     {
-        const char* id;
         const char* caption;
         juce::Colour colour;
         bool bipolar;
         double value;
         bool enabled;
     };
-    const KnobCase knobs[] = {{"amount", "Rest", kP[0], false, 0.0, true},
-                              {"amount", "Mid", kP[1], false, 60.0, true},
-                              {"gain", "Centre", ui::colours::master, true, 0.0, true},
-                              {"gain", "Pan", kDyn, true, 12.0, true},
-                              {"amount", "Off", kTrig, false, 80.0, false}};
+    const KnobCase knobs[] = {{"Rest", kP[0], false, 0.0, true},
+                              {"Mid", kP[1], false, 60.0, true},
+                              {"Centre", ui::colours::master, true, 0.0, true},
+                              {"Pan", kDyn, true, 12.0, true},
+                              {"Off", kTrig, false, 80.0, false}};
     int x = 92;
     for (const auto& k : knobs)
     {

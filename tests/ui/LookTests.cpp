@@ -119,11 +119,8 @@ TEST(ToggleDrawing, LampLightsOnlyWhenOnAndLabelSitsRightOfIt)
     auto lampRed = [](const juce::Image& img) { return img.getPixelAt(14, 13).getRed(); };
     auto labelInk = [](const juce::Image& img, float threshold)
     {
-        int n = 0;
-        for (int y = 4; y < 22; ++y)
-            for (int x = 23; x < 154; ++x)
-                n += img.getPixelAt(x, y).getBrightness() > threshold ? 1 : 0;
-        return n;
+        return uitest::countPixels(img, {23, 4, 131, 18},
+                                   [threshold](juce::Colour c) { return c.getBrightness() > threshold; });
     };
     auto labelLeftmost = [](const juce::Image& img)
     {

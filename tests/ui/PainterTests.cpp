@@ -164,16 +164,8 @@ TEST(Brushed, SeedPicksTheGrainOffset)
                                   ui::paintBrushed(g, {0, 0, 48, 48}, juce::Colour(0xFF17171A), seed);
                               });
     };
-    auto differs = [](const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                    return true;
-        return false;
-    };
-    EXPECT_FALSE(differs(paint(0), paint(0)));
-    EXPECT_TRUE(differs(paint(0), paint(1)));
+    EXPECT_EQ(uitest::differingPixels(paint(0), paint(0)), 0);
+    EXPECT_GT(uitest::differingPixels(paint(0), paint(1)), 0);
 }
 
 TEST(Wood, SliceFollowsTheSeedAndAspect)
@@ -185,19 +177,11 @@ TEST(Wood, SliceFollowsTheSeedAndAspect)
                                   ui::paintWood(g, {2, 2, w, h}, seed);
                               });
     };
-    auto same = [](const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                    return false;
-        return true;
-    };
     // 36 x 600 takes the whole strip: the seed cannot move it.
-    EXPECT_TRUE(same(paint(36, 600, 1), paint(36, 600, 999)));
+    EXPECT_EQ(uitest::differingPixels(paint(36, 600, 1), paint(36, 600, 999)), 0);
     // 48 x 100 takes 200 rows starting at (seed x 97) mod 1400: seeds 11 and 1411 agree, 12 does not.
-    EXPECT_TRUE(same(paint(48, 100, 11), paint(48, 100, 1411)));
-    EXPECT_FALSE(same(paint(48, 100, 11), paint(48, 100, 12)));
+    EXPECT_EQ(uitest::differingPixels(paint(48, 100, 11), paint(48, 100, 1411)), 0);
+    EXPECT_GT(uitest::differingPixels(paint(48, 100, 11), paint(48, 100, 12)), 0);
 
     // And the slice for seed 11 is rows 1067 .. 1267 of the strip.
     const auto wood = art::load(TalvoArt::wood2_png, TalvoArt::wood2_pngSize);
@@ -211,11 +195,10 @@ TEST(Wood, SliceFollowsTheSeedAndAspect)
                                g.drawImageTransformed(wood.getClippedImage({0, firstRow, 96, 200}),
                                                       juce::AffineTransform::scale(0.5f).translated(2.0f, 2.0f));
                            });
-        int n = 0;
-        for (int y = 6; y < 20; ++y) // near the top, where the shading gradient is faint
-            for (int x = 8; x < 44; ++x)
-                n += near(painted.getPixelAt(x, y), expected.getPixelAt(x, y), 8) ? 1 : 0;
-        return n;
+        // Near the top, where the shading gradient is faint.
+        return uitest::countPixels(painted, {8, 6, 36, 14},
+                                   [&expected](juce::Colour c, int x, int y)
+                                   { return near(c, expected.getPixelAt(x, y), 8); });
     };
     const int atSlice = matching(1067);
     EXPECT_GT(atSlice, 14 * 36 * 8 / 10);
@@ -227,13 +210,8 @@ TEST(Section, TitleAndSubtitleAppearOnlyWhenTheyFit)
 {
     SkinGuard guard;
     ui::installEditorSkin();
-    auto inkInBand = [](const juce::Image& img, int x0, int x1)
-    {
-        int n = 0;
-        for (int y = 14; y < 34; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += img.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
-        return n;
+    auto inkInBand = [](const juce::Image& img, int x0, int x1) {
+        return uitest::countPixels(img, {x0, 14, x1 - x0, 20}, [](juce::Colour c) { return c.getBrightness() > 0.5f; });
     };
     auto paint = [](int width, const char* title, const char* subtitle)
     {

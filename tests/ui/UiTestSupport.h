@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <type_traits>
 
 namespace uitest
 {
@@ -75,6 +76,29 @@ inline juce::Image renderComponent(juce::Component& c, juce::Colour background =
 {
     return render(c.getWidth(), c.getHeight(), background,
                   [&c](juce::Graphics& g) { c.paintEntireComponent(g, false); });
+}
+
+// Pixels inside `area` for which `pick(colour)`, or `pick(colour, x, y)`, is true. Pixels outside
+// the image read as transparent black, as juce::Image::getPixelAt gives them.
+template <typename Pick> int countPixels(const juce::Image& img, juce::Rectangle<int> area, Pick&& pick)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = img.getPixelAt(x, y);
+            if constexpr (std::is_invocable_v<Pick&, juce::Colour, int, int>)
+                n += pick(c, x, y) ? 1 : 0;
+            else
+                n += pick(c) ? 1 : 0;
+        }
+    return n;
+}
+
+// Pixels of `a` whose colour differs from `b`'s at the same place.
+inline int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    return countPixels(a, a.getBounds(), [&b](juce::Colour c, int x, int y) { return c != b.getPixelAt(x, y); });
 }
 
 // Connected groups of pixels (8-neighbourhood) for which `pick` is true.

@@ -13,34 +13,6 @@
 
 namespace artgen
 {
-struct ImageSpec
-{
-    const char* file;
-    int width, height;
-    bool alpha;
-};
-
-inline const std::array<ImageSpec, 14>& imageTable()
-{
-    static const std::array<ImageSpec, 14> table{{
-        {"bezel.png", 240, 180, true},
-        {"button_down.png", 200, 64, true},
-        {"button_up.png", 200, 64, true},
-        {"glass.png", 512, 320, true},
-        {"knob3d.png", 400, 400, true},
-        {"lamp_glow.png", 48, 48, true},
-        {"lamp_off.png", 48, 48, true},
-        {"meterglow.png", 512, 320, true},
-        {"powder.png", 1024, 1024, false},
-        {"rack_knob.png", 320, 320, true},
-        {"rack_plate.png", 512, 256, false},
-        {"recess2.png", 320, 320, true},
-        {"screw.png", 56, 56, true},
-        {"wood2.png", 96, 1600, false},
-    }};
-    return table;
-}
-
 namespace detail
 {
 constexpr double kPi = 3.14159265358979323846;
@@ -112,7 +84,7 @@ struct Canvas
         a = clamp01(a);
         if (a <= 0.0)
             return;
-        auto* p = &px[(size_t) ((y * w + x) * 4)];
+        auto* p = at(x, y);
         const auto outA = a + p[3] * (1.0 - a);
         if (outA <= 0.0)
             return;
@@ -124,13 +96,14 @@ struct Canvas
     }
     void set(int x, int y, double r, double g, double b, double a = 1.0)
     {
-        auto* p = &px[(size_t) ((y * w + x) * 4)];
+        auto* p = at(x, y);
         p[0] = r;
         p[1] = g;
         p[2] = b;
         p[3] = a;
     }
     double* at(int x, int y) { return &px[(size_t) ((y * w + x) * 4)]; }
+    const double* at(int x, int y) const { return &px[(size_t) ((y * w + x) * 4)]; }
 
     template <typename Fn> void forEach(Fn&& fn)
     {
@@ -160,7 +133,7 @@ struct Canvas
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
-                const auto* p = &px[(size_t) ((y * w + x) * 4)];
+                const auto* p = at(x, y);
                 const auto a = withAlpha ? byte(p[3]) : (juce::uint8) 255;
                 data.setPixelColour(x, y, juce::Colour(byte(p[0]), byte(p[1]), byte(p[2]), a));
             }
@@ -607,40 +580,40 @@ inline Canvas wood()
 }
 } // namespace detail
 
-inline juce::Image drawImage(const ImageSpec& item)
+// One image: its file, its size in pixels, whether it keeps an alpha channel, and what draws it.
+struct ImageSpec
+{
+    const char* file;
+    int width, height;
+    bool alpha;
+    detail::Canvas (*draw)();
+};
+
+inline const std::array<ImageSpec, 14>& imageTable()
 {
     using namespace detail;
-    const juce::String name(item.file);
-    auto canvas = [&]() -> Canvas
-    {
-        if (name == "bezel.png")
-            return bezel();
-        if (name == "button_down.png")
-            return buttonFace(true);
-        if (name == "button_up.png")
-            return buttonFace(false);
-        if (name == "glass.png")
-            return glass();
-        if (name == "knob3d.png")
-            return knob3d();
-        if (name == "lamp_glow.png")
-            return lampGlow();
-        if (name == "lamp_off.png")
-            return lampOff();
-        if (name == "meterglow.png")
-            return meterGlow();
-        if (name == "powder.png")
-            return powder();
-        if (name == "rack_knob.png")
-            return rackKnob();
-        if (name == "rack_plate.png")
-            return rackPlate();
-        if (name == "recess2.png")
-            return recess();
-        if (name == "screw.png")
-            return screw();
-        return wood();
-    }();
+    static const std::array<ImageSpec, 14> table{{
+        {"bezel.png", 240, 180, true, bezel},
+        {"button_down.png", 200, 64, true, [] { return buttonFace(true); }},
+        {"button_up.png", 200, 64, true, [] { return buttonFace(false); }},
+        {"glass.png", 512, 320, true, glass},
+        {"knob3d.png", 400, 400, true, knob3d},
+        {"lamp_glow.png", 48, 48, true, lampGlow},
+        {"lamp_off.png", 48, 48, true, lampOff},
+        {"meterglow.png", 512, 320, true, meterGlow},
+        {"powder.png", 1024, 1024, false, powder},
+        {"rack_knob.png", 320, 320, true, rackKnob},
+        {"rack_plate.png", 512, 256, false, rackPlate},
+        {"recess2.png", 320, 320, true, recess},
+        {"screw.png", 56, 56, true, screw},
+        {"wood2.png", 96, 1600, false, wood},
+    }};
+    return table;
+}
+
+inline juce::Image drawImage(const ImageSpec& item)
+{
+    const auto canvas = item.draw();
     jassert(canvas.w == item.width && canvas.h == item.height);
     return canvas.toImage(item.alpha);
 }

@@ -1,5 +1,6 @@
 #include "Plot.h"
 
+#include "ui/Disc.h"
 #include "ui/Palette.h"
 #include "ui/Type.h"
 
@@ -15,15 +16,6 @@ constexpr float kFloorDb = -60.0f;
 float toDb(float peak) { return peak > 0.0f ? juce::jmax(kFloorDb, 20.0f * std::log10(peak)) : kFloorDb; }
 
 float finitePeak(float peak, float v) { return std::isfinite(v) ? juce::jmax(peak, std::abs(v)) : peak; }
-
-// Positions outside the unit disc are drawn on its rim, as the editor's sphere does.
-juce::Point<float> onDisc(float x, float y)
-{
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return {};
-    const float r = std::hypot(x, y);
-    return r > 1.0f ? juce::Point<float>(x / r, y / r) : juce::Point<float>(x, y);
-}
 } // namespace
 
 Plot::Plot(double sampleRate, juce::int64 totalSamples, juce::int64 inputSamples, bool showPanner1, bool showPanner2)
@@ -43,8 +35,8 @@ void Plot::add(const float* x1, const float* y1, const float* x2, const float* y
     {
         if (done % positionStep == 0)
         {
-            trail[0].push_back(onDisc(x1[i], y1[i]));
-            trail[1].push_back(onDisc(x2[i], y2[i]));
+            trail[0].push_back(ui::limitToDisc({x1[i], y1[i]}));
+            trail[1].push_back(ui::limitToDisc({x2[i], y2[i]}));
         }
         for (int ch = 0; ch < inChannels; ++ch)
             current.in = finitePeak(current.in, in[ch][i]);

@@ -1,6 +1,7 @@
 // Renders the editor to PNG files in the states worth looking at: gyrel_snapshot OUTPUT_FOLDER.
 // Audio runs through processBlock and the editor's timer is ticked by hand, 33 ms of audio per tick,
 // so the sphere shows what a playing plug-in shows. Needs a display for the preset list: run under xvfb-run.
+#include "editor/GyrelEditor.h"
 #include "processor/GyrelProcessor.h"
 
 #include <X11/Xlib.h>
@@ -60,7 +61,10 @@ void tick(juce::AudioProcessorEditor& editor)
 // Opens the preset list the way a click in the middle of the preset display does.
 juce::Component* openPresetList(juce::AudioProcessorEditor& editor)
 {
-    const juce::Point<int> centre{927, 38}; // the middle of the preset display
+    auto* gyrel = dynamic_cast<GyrelEditor*>(&editor);
+    if (gyrel == nullptr || gyrel->presetBar == nullptr)
+        return nullptr;
+    const auto centre = gyrel->presetBar->getBounds().getCentre(); // the middle of the preset display
     auto* bar = editor.getComponentAt(centre);
     if (bar == nullptr || bar == &editor)
         return nullptr;

@@ -1,0 +1,25 @@
+#include "ui/Layer.h"
+
+namespace ui
+{
+float pixelScale(juce::Graphics& g) { return juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f); }
+
+juce::Image drawLayer(int width, int height, float scale, const std::function<void(juce::Graphics&)>& draw)
+{
+    const int w = juce::roundToInt((float) width * scale), h = juce::roundToInt((float) height * scale);
+    if (w <= 0 || h <= 0)
+        return {};
+    juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    draw(g);
+    return image;
+}
+
+void paintLayer(juce::Graphics& g, const juce::Image& layer, float scale)
+{
+    g.setOpacity(1.0f);
+    if (layer.isValid())
+        g.drawImageTransformed(layer, juce::AffineTransform::scale(1.0f / scale));
+}
+} // namespace ui
