@@ -30,7 +30,19 @@ Bank::Bank(juce::AudioProcessorValueTreeState& s, std::vector<Preset> factory)
     , presets(std::move(factory))
     , keep(keptIds())
 {
+    state.state.addListener(this);
+    valueTreeRedirected(state.state);
 }
+
+Bank::~Bank() { state.state.removeListener(this); }
+
+void Bank::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == kPresetProperty)
+        valueTreeRedirected(tree);
+}
+
+void Bank::valueTreeRedirected(juce::ValueTree& tree) { shown.store(tree.getProperty(kPresetProperty, -1)); }
 
 void Bank::load(int index)
 {
@@ -54,7 +66,35 @@ void Bank::load(int index)
     }
 
     state.state.setProperty(kPresetProperty, index, nullptr);
+    sinceRestore.store(false);
     taken = values();
+}
+
+void Bank::restored()
+{
+    const juce::ScopedLock lock(guard);
+    sinceRestore.store(true);
+    taken = valuesOf(current());
+}
+
+std::vector<float> Bank::valuesOf(int index) const
+{
+    if ((size_t) (unsigned) index >= presets.size())
+        return {};
+    std::vector<float> out;
+    for (auto* base : state.processor.getParameters())
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
+        if (p == nullptr || kept(*p))
+            continue;
+        float value = p->getDefaultValue();
+        for (const auto& v : presets[(size_t) index].values)
+            if (v.id == p->paramID && std::isfinite(v.value))
+                value = p->convertTo0to1(v.value);
+        // As the parameter holds it: snapped to its steps.
+        out.push_back(p->convertTo0to1(p->convertFrom0to1(value)));
+    }
+    return out;
 }
 
 std::vector<float> Bank::values() const
@@ -70,12 +110,6 @@ std::vector<float> Bank::snapshot() const
 {
     const juce::ScopedLock lock(guard);
     return taken;
-}
-
-int Bank::current() const
-{
-    const juce::ScopedLock lock(guard);
-    return (int) state.state.getProperty(kPresetProperty, -1);
 }
 
 bool Bank::edited() const

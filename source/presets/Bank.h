@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <vector>
 
 namespace presets
@@ -12,10 +13,11 @@ namespace presets
 // Loads factory presets into the parameter tree, remembers the last one in the tree's state
 // (property "preset", so it travels with the host's project) and keeps a snapshot of the
 // values right after loading so that edits can be shown.
-class Bank
+class Bank : private juce::ValueTree::Listener
 {
 public:
     Bank(juce::AudioProcessorValueTreeState& state, std::vector<Preset> factory);
+    ~Bank() override;
 
     // Resets every parameter outside `keep` to its default, applies the preset's values,
     // records the index and takes the snapshot. An index out of range does nothing.
@@ -24,8 +26,18 @@ public:
     // Normalised values of every parameter outside `keep`, in the processor's order.
     [[nodiscard]] std::vector<float> values() const;
 
-    // Index of the last preset loaded, or -1 when none was.
-    [[nodiscard]] int current() const;
+    // Index of the last preset loaded, or -1 when none was. Never waits, so any thread may ask.
+    [[nodiscard]] int current() const noexcept { return shown.load(); }
+
+    // After the tree's state was replaced: the preset it names becomes current, and the values
+    // are compared with that preset's own, so a reopened session still shows its edits.
+    void restored();
+
+    // True from a restore until the next load.
+    [[nodiscard]] bool untouchedSinceRestore() const noexcept { return sinceRestore.load(); }
+
+    // The normalised values a load of preset `index` gives, in the order of values().
+    [[nodiscard]] std::vector<float> valuesOf(int index) const;
 
     // True when a preset is current and some value moved more than 1e-4 since it was loaded.
     [[nodiscard]] bool edited() const;
@@ -43,9 +55,14 @@ public:
     const juce::StringArray keep;      // IDs presets never touch: "compare", "gain_match"
 
 private:
-    std::vector<float> taken; // empty until the first load
+    std::vector<float> taken; // empty until the first load or a restore that names a preset
+    std::atomic<int> shown{-1}; // the tree's "preset", kept by listening so any thread may read it
+    std::atomic<bool> sinceRestore{false};
     mutable juce::CriticalSection guard;
 
     [[nodiscard]] bool kept(const juce::RangedAudioParameter& p) const { return keep.contains(p.paramID); }
+
+    void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeRedirected(juce::ValueTree&) override;
 };
 } // namespace presets

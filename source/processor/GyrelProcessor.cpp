@@ -14,6 +14,9 @@ GyrelProcessor::GyrelProcessor()
     , bank(apvts, presets::factoryPresets())
 {
     resolveRawValues();
+    if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_AudioUnit
+        || wrapperType == wrapperType_AudioUnitv3)
+        programHandover = std::make_unique<ProgramHandover>([this](int index) { bank.load(index); });
 }
 
 GyrelProcessor::~GyrelProcessor() = default;

@@ -4,6 +4,7 @@
 #include "engine/Params.h"
 #include "presets/Bank.h"
 #include "processor/Parameters.h"
+#include "processor/ProgramHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,6 +73,11 @@ public:
 
 private:
     std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
+
+    // Formats whose hosts select programs through the program interface hand them over to the
+    // message thread; elsewhere (LV2 selects one only by restoring a preset) it is null and a
+    // program loads at once. Declared after the bank it loads into, so it stops first.
+    std::unique_ptr<ProgramHandover> programHandover;
 
     // Raw parameter values, resolved once: the parameter set never changes.
     struct PannerRaw

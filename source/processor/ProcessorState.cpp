@@ -7,8 +7,28 @@
 
 int GyrelProcessor::getNumPrograms() { return juce::jmax(1, (int) bank.presets.size()); }
 // A restored state may name a preset this build does not have; report only programs the host lists.
-int GyrelProcessor::getCurrentProgram() { return juce::jlimit(0, getNumPrograms() - 1, bank.current()); }
-void GyrelProcessor::setCurrentProgram(int index) { bank.load(index); }
+// A program on its way to the message thread is already the current one.
+int GyrelProcessor::getCurrentProgram()
+{
+    const int waiting = programHandover != nullptr ? programHandover->waiting() : -1;
+    return juce::jlimit(0, getNumPrograms() - 1, waiting >= 0 ? waiting : bank.current());
+}
+
+void GyrelProcessor::setCurrentProgram(int index)
+{
+    if ((size_t) (unsigned) index >= bank.presets.size())
+        return;
+    if (programHandover == nullptr)
+    {
+        bank.load(index);
+        return;
+    }
+    // A host that restores a state and then selects the program it names reopens the same
+    // session: the state's edits stay.
+    if (bank.untouchedSinceRestore() && index == getCurrentProgram())
+        return;
+    programHandover->select(index);
+}
 
 const juce::String GyrelProcessor::getProgramName(int index)
 {
@@ -21,6 +41,9 @@ void GyrelProcessor::changeProgramName(int, const juce::String&) {}
 
 void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    // A program the host selected is part of what it saves.
+    if (programHandover != nullptr)
+        programHandover->flush();
     // A program change on another thread writes the tree too; it waits for the copy, and the copy for it.
     const juce::ScopedLock lock(bank.lock());
     const auto state = apvts.copyState();
@@ -154,6 +177,9 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     const auto xml = readState(data, sizeInBytes);
     if (xml == nullptr)
         return;
+    // The state wins over a program the host selected before it.
+    if (programHandover != nullptr)
+        programHandover->cancel();
     const auto type = apvts.state.getType().toString();
 
     // A root that differs only in case is read under our own name, so it is saved that way again.
@@ -190,6 +216,7 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (!child.hasProperty(valueId) || (float) child.getProperty(valueId) != held)
             child.setProperty(valueId, held, nullptr);
     }
+    bank.restored();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new GyrelProcessor(); }

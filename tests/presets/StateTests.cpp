@@ -104,9 +104,9 @@ TEST(SavedState, EveryParameterAndThePresetSurviveAReload)
     EXPECT_EQ(plain(b, "gain_match"), 1.0f);
     EXPECT_EQ(b.bank.current(), 9);
     EXPECT_EQ(b.getCurrentProgram(), 9);
-    // A restored project shows its preset but never as edited: there is no snapshot to compare with.
-    EXPECT_TRUE(b.bank.snapshot().empty());
-    EXPECT_FALSE(b.bank.edited());
+    // A restored project is compared with its preset's own values: scrambled, it is edited.
+    EXPECT_EQ(b.bank.snapshot(), b.bank.valuesOf(9));
+    EXPECT_TRUE(b.bank.edited());
     // And it saves the same state again.
     EXPECT_EQ(saved(b), saved(a));
 }
