@@ -55,7 +55,7 @@ public:
     const juce::StringArray keep;      // IDs presets never touch: "compare", "gain_match"
 
 private:
-    std::vector<float> taken; // empty until the first load or a restore that names a preset
+    std::vector<float> taken;   // empty until the first load or a restore that names a preset
     std::atomic<int> shown{-1}; // the tree's "preset", kept by listening so any thread may read it
     std::atomic<bool> sinceRestore{false};
     mutable juce::CriticalSection guard;
