@@ -57,3 +57,16 @@ add_test(NAME standalone_runs_on_jack
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-standalone
         "${GYREL_ARTEFACTS}/Standalone/TALVO Gyrel" "${GYREL_SCREENSHOTS}/standalone.png")
 set_tests_properties(standalone_runs_on_jack PROPERTIES LABELS host TIMEOUT 120)
+
+# The LV2 description as validators and hosts read it: lv2_validate reports only the errors the
+# fixing tool explains, lv2info and the Turtle itself show class, licence, units and hints, and
+# Ardour takes the presets for factory ones and shows the units.
+add_test(NAME lv2_description_validates
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-lv2-description
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}")
+set_tests_properties(lv2_description_validates PROPERTIES LABELS host TIMEOUT 60)
+
+add_test(NAME ardour_reads_lv2_description
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-lv2-description
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2")
+set_tests_properties(ardour_reads_lv2_description PROPERTIES LABELS host TIMEOUT 300)

@@ -11,6 +11,7 @@ juce_add_plugin(Gyrel
     PRODUCT_NAME "TALVO Gyrel"
     COMPANY_NAME "TALVO"
     COMPANY_WEBSITE "https://talvo.audio"
+    DESCRIPTION "A spherical motion panner: up to two moving copies of the sound travel around the listener, locked to the song tempo, free-running, following the input level or parked where you put them. A compressor/saturator, a mixer with gain matching and 24 factory presets complete it."
     BUNDLE_ID "audio.talvo.gyrel"
     PLUGIN_MANUFACTURER_CODE Tlvo
     PLUGIN_CODE Gyrl
@@ -66,10 +67,11 @@ function(gyrel_use_shared_code target)
     endif()
 endfunction()
 
-# JUCE 7.0.5 writes LV2 scale points normalised while their range is in plain units;
-# put them in the parameters' own units after JUCE has written the bundle.
+# JUCE 7.0.5 writes a thin LV2 description (normalised scale points, no units, no class, presets
+# that look like a user's); complete it from the plug-in's own parameters after JUCE has written it.
 if(TARGET Gyrel_LV2)
-    add_executable(gyrel_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/FixScalePoints.cpp)
+    add_executable(gyrel_lv2fix ${PROJECT_SOURCE_DIR}/tools/lv2fix/DescribeBundle.cpp)
+    gyrel_use_shared_code(gyrel_lv2fix)
     add_dependencies(Gyrel_LV2 gyrel_lv2fix)
     add_custom_command(TARGET Gyrel_LV2 POST_BUILD
         COMMAND gyrel_lv2fix "$<TARGET_FILE_DIR:Gyrel_LV2>"
