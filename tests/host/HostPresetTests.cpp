@@ -160,5 +160,96 @@ TEST_P(HostPrograms, StateRestoresIntoASecondInstance)
             ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << "channel " << ch << " sample " << i;
 }
 
+namespace
+{
+// What the plug-in tells its host about its values, as the host's edits would be: a host may queue
+// these and apply them later, as Ardour does.
+struct ToldEdits : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> edits;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        edits.emplace_back(index, value);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+// The host's own program and bypass controls are not the plug-in's values.
+bool isPluginValue(const juce::AudioProcessorParameter& param)
+{
+    const auto name = param.getName(100);
+    return name != "Program" && name != "Bypass";
+}
+
+std::vector<float> valuesOf(juce::AudioPluginInstance& p)
+{
+    std::vector<float> out;
+    for (auto* param : p.getParameters())
+        if (isPluginValue(*param))
+            out.push_back(param->getValue());
+    return out;
+}
+} // namespace
+
+// Hosts reopen a session in their own order: program then state, state then program, or the state
+// alone. Whatever the plug-in told the host before the state arrived, replayed after it (as
+// Ardour replays the edits it queued), must not change what the session saved.
+TEST_P(HostPrograms, ASessionComesBackAsSavedWhateverOrderTheHostUses)
+{
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+    const int twoMoons = programIndex(*plugin, "Pads: Two Moons");
+    const int behindYou = programIndex(*plugin, "FX: Behind You");
+    ASSERT_GE(twoMoons, 0);
+    plugin->setCurrentProgram(twoMoons);
+    settle(*plugin);
+    set(*plugin, "Panner 1 Reverse", 1.0f);
+    set(*plugin, "Panner 1 Width", 0.555f);
+    set(*plugin, "Output", 0.3f);
+    settle(*plugin);
+    juce::MemoryBlock session;
+    plugin->getStateInformation(session);
+    const auto expected = valuesOf(*plugin);
+
+    enum class Order
+    {
+        programThenState,
+        stateThenProgram,
+        stateAlone
+    };
+    for (const auto order : {Order::programThenState, Order::stateThenProgram, Order::stateAlone})
+    {
+        // An LV2 host selects a program by restoring that preset's own state: after the session's,
+        // it is the user choosing the preset.
+        if (order == Order::stateThenProgram && GetParam() == Format::lv2)
+            continue;
+        SCOPED_TRACE((int) order);
+        auto reopened = make();
+        ASSERT_NE(reopened, nullptr);
+        reopened->prepareToPlay(48000.0, 512);
+        ToldEdits told;
+        reopened->addListener(&told);
+        if (order == Order::programThenState)
+            reopened->setCurrentProgram(behindYou);
+        const auto beforeState = told.edits;
+        reopened->setStateInformation(session.getData(), (int) session.getSize());
+        if (order == Order::stateThenProgram)
+            reopened->setCurrentProgram(twoMoons);
+        settle(*reopened);
+        reopened->removeListener(&told);
+
+        auto& params = reopened->getParameters();
+        for (const auto& [index, value] : beforeState)
+            if (isPluginValue(*params[index]))
+                params[index]->setValueNotifyingHost(value);
+        settle(*reopened);
+
+        EXPECT_EQ(valuesOf(*reopened), expected);
+        juce::MemoryBlock again;
+        reopened->getStateInformation(again);
+        EXPECT_EQ(again, session);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, HostPrograms, ::testing::Values(Format::vst3, Format::lv2),
                          [](const auto& info) { return std::string(host::formatName(info.param)); });
