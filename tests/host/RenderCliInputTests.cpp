@@ -278,3 +278,31 @@ TEST(RenderCli, EverySignalThatStopsItLeavesNothingBehind)
             EXPECT_TRUE(cli::contents(folder.dir) == before) << "files were left or changed";
         }
 }
+
+// A FLAC file cut off in its last frame renders the frames that are whole, with a warning, and
+// not the silence JUCE's reader would make of the rest its header promises.
+TEST(RenderCli, RendersTheWholeFramesOfAFlacFileCutShort)
+{
+    const cli::Folder folder;
+    auto flac = render::codecs::flac();
+    auto encoded = through(*flac, 24, 5);
+    ASSERT_EQ(encoded.heard.getNumSamples(), kFrames);
+    encoded.bytes.setSize(encoded.bytes.getSize() - 200);
+    ASSERT_TRUE(folder["cut.flac"].replaceWithData(encoded.bytes.getData(), encoded.bytes.getSize()));
+
+    const auto r = cli::run({path(folder["cut.flac"]), path(folder["out.wav"]), "--bits", "32", "--tail", "0"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.output.contains("warning: cut.flac is cut short: its header gives 0.250 s (12000 samples)"))
+        << r.output;
+    const auto out = cli::readWav(folder["out.wav"]);
+    ASSERT_GT(out.getNumSamples(), 0);
+    ASSERT_LT(out.getNumSamples(), kFrames);
+    EXPECT_TRUE(r.output.contains("(" + juce::String(out.getNumSamples()) + " samples); rendering what is there"))
+        << r.output;
+
+    encoded.heard.setSize(2, out.getNumSamples(), true);
+    cli::writeWav(folder["heard.wav"], encoded.heard, kRate);
+    ASSERT_EQ(cli::run({path(folder["heard.wav"]), path(folder["expected.wav"]), "--bits", "32", "--tail", "0"}).status,
+              0);
+    EXPECT_LE(cli::worstDifference(out, cli::readWav(folder["expected.wav"])), 1e-6f);
+}

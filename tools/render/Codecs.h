@@ -10,4 +10,9 @@ namespace render::codecs
 {
 std::unique_ptr<juce::AudioFormat> flac();
 std::unique_ptr<juce::AudioFormat> oggVorbis();
+
+// The samples in the complete frames of a FLAC file, decoded to its end, which a file cut short has
+// fewer of than its header gives; -1 when it cannot be decoded. (Ogg Vorbis needs no such count:
+// its reader takes the length from the last page there is.)
+juce::int64 flacSamplesPresent(const juce::File& file);
 } // namespace render::codecs

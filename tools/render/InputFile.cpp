@@ -169,14 +169,19 @@ juce::String seconds(int64 frames, double rate)
     return juce::String((double) frames / rate, 3) + " s (" + juce::String(frames) + " samples)";
 }
 
+juce::String cutShort(const juce::File& file, int64 declared, int64 present, double rate)
+{
+    return file.getFileName() + " is cut short: its header gives " + seconds(declared, rate) + " but the file holds "
+           + seconds(present, rate) + "; rendering what is there";
+}
+
 // The frames present after `dataStart`, at most the `declared` ones; a warning when fewer are there.
 void setLength(Layout& l, std::optional<int64> declared, int64 fileSize, const juce::File& file, juce::String& warning)
 {
     const int64 present = std::max<int64>(0, fileSize - l.dataStart) / (l.bytes * l.channels);
     l.frames = declared ? std::min(*declared, present) : present;
     if (declared && *declared > present)
-        warning = file.getFileName() + " is cut short: its header gives " + seconds(*declared, l.rate)
-                  + " but the file holds " + seconds(present, l.rate) + "; rendering what is there";
+        warning = cutShort(file, *declared, present, l.rate);
 }
 
 juce::String wavEncodingName(int code)
@@ -484,7 +489,18 @@ Input openInput(const juce::File& file)
     if (startsWith(head, 0, "FORM") && (startsWith(head, 8, "AIFF") || startsWith(head, 8, "AIFC")))
         return openAiff(file, in, startsWith(head, 8, "AIFC"));
     if (startsWith(head, 0, "fLaC"))
-        return openCompressed(file, *codecs::flac(), "a FLAC");
+    {
+        // JUCE's reader believes the header's length and reads silence past the last frame.
+        auto result = openCompressed(file, *codecs::flac(), "a FLAC");
+        if (result.reader != nullptr)
+            if (const int64 present = codecs::flacSamplesPresent(file); present < result.reader->lengthInSamples)
+            {
+                result.warning = cutShort(file, result.reader->lengthInSamples, std::max<int64>(0, present),
+                                          result.reader->sampleRate);
+                result.reader->lengthInSamples = std::max<int64>(0, present);
+            }
+        return result;
+    }
     if (startsWith(head, 0, "OggS") && contains(head, "\x01vorbis"))
         return openCompressed(file, *codecs::oggVorbis(), "an Ogg Vorbis");
 
