@@ -50,9 +50,9 @@ Encoded g711(int channels, float (*law)(juce::uint8), const std::function<juce::
     return e;
 }
 
-Encoded through(juce::AudioFormat& format, int bits, int quality)
+Encoded through(juce::AudioFormat& format, int bits, int quality, int frames = kFrames)
 {
-    const auto source = cli::demo(2, kFrames, kRate);
+    const auto source = cli::demo(2, frames, kRate);
     Encoded e;
     auto stream = std::make_unique<juce::MemoryOutputStream>(e.bytes, false);
     {
@@ -62,7 +62,7 @@ Encoded through(juce::AudioFormat& format, int bits, int quality)
         if (writer == nullptr)
             return e;
         stream.release();
-        writer->writeFromAudioSampleBuffer(source, 0, kFrames);
+        writer->writeFromAudioSampleBuffer(source, 0, frames);
     }
     std::unique_ptr<juce::AudioFormatReader> reader(
         format.createReaderFor(new juce::MemoryInputStream(e.bytes, false), true));
@@ -279,30 +279,46 @@ TEST(RenderCli, EverySignalThatStopsItLeavesNothingBehind)
         }
 }
 
-// A FLAC file cut off in its last frame renders the frames that are whole, with a warning, and
-// not the silence JUCE's reader would make of the rest its header promises.
-TEST(RenderCli, RendersTheWholeFramesOfAFlacFileCutShort)
+// A FLAC or Ogg Vorbis file cut off near its end renders the audio that is whole, and not the
+// silence JUCE's FLAC reader makes of the rest its header promises. FLAC's header gives the length
+// it should have, so it warns with both; an Ogg stream ends where its last page does.
+TEST(RenderCli, RendersWhatIsWholeOfACompressedFileCutShort)
 {
-    const cli::Folder folder;
-    auto flac = render::codecs::flac();
-    auto encoded = through(*flac, 24, 5);
-    ASSERT_EQ(encoded.heard.getNumSamples(), kFrames);
-    encoded.bytes.setSize(encoded.bytes.getSize() - 200);
-    ASSERT_TRUE(folder["cut.flac"].replaceWithData(encoded.bytes.getData(), encoded.bytes.getSize()));
+    struct Case
+    {
+        const char* file;
+        std::unique_ptr<juce::AudioFormat> format;
+        int bits, quality, frames; // Ogg pages are a few kilobytes: more audio, so that whole ones remain
+        bool warns;
+    };
+    Case cases[]{{"cut.flac", render::codecs::flac(), 24, 5, kFrames, true},
+                 {"cut.ogg", render::codecs::oggVorbis(), 32, 4, 4 * kFrames, false}};
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const cli::Folder folder;
+        auto encoded = through(*c.format, c.bits, c.quality, c.frames);
+        ASSERT_EQ(encoded.heard.getNumSamples(), c.frames);
+        encoded.bytes.setSize(encoded.bytes.getSize() - 200);
+        ASSERT_TRUE(folder[c.file].replaceWithData(encoded.bytes.getData(), encoded.bytes.getSize()));
 
-    const auto r = cli::run({path(folder["cut.flac"]), path(folder["out.wav"]), "--bits", "32", "--tail", "0"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(r.output.contains("warning: cut.flac is cut short: its header gives 0.250 s (12000 samples)"))
-        << r.output;
-    const auto out = cli::readWav(folder["out.wav"]);
-    ASSERT_GT(out.getNumSamples(), 0);
-    ASSERT_LT(out.getNumSamples(), kFrames);
-    EXPECT_TRUE(r.output.contains("(" + juce::String(out.getNumSamples()) + " samples); rendering what is there"))
-        << r.output;
+        const auto r = cli::run({path(folder[c.file]), path(folder["out.wav"]), "--bits", "32", "--tail", "0"});
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto out = cli::readWav(folder["out.wav"]);
+        ASSERT_GT(out.getNumSamples(), 0);
+        ASSERT_LT(out.getNumSamples(), c.frames);
+        EXPECT_EQ(r.output.contains("warning: " + juce::String(c.file)
+                                    + " is cut short: its header gives 0.250 s (12000 samples) but the file holds "
+                                    + juce::String((double) out.getNumSamples() / kRate, 3) + " s ("
+                                    + juce::String(out.getNumSamples()) + " samples)"),
+                  c.warns)
+            << r.output;
 
-    encoded.heard.setSize(2, out.getNumSamples(), true);
-    cli::writeWav(folder["heard.wav"], encoded.heard, kRate);
-    ASSERT_EQ(cli::run({path(folder["heard.wav"]), path(folder["expected.wav"]), "--bits", "32", "--tail", "0"}).status,
-              0);
-    EXPECT_LE(cli::worstDifference(out, cli::readWav(folder["expected.wav"])), 1e-6f);
+        encoded.heard.setSize(2, out.getNumSamples(), true);
+        cli::writeWav(folder["heard.wav"], encoded.heard, kRate);
+        ASSERT_EQ(
+            cli::run({path(folder["heard.wav"]), path(folder["expected.wav"]), "--bits", "32", "--tail", "0"}).status,
+            0);
+        EXPECT_LE(cli::worstDifference(out, cli::readWav(folder["expected.wav"])), 1e-6f);
+    }
 }
