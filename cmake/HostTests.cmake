@@ -24,7 +24,8 @@ target_link_libraries(gyrel_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
     juce::juce_recommended_config_flags
-    GTest::gtest)
+    GTest::gtest
+    gyrel_render_codecs) # the renderer's FLAC and Ogg Vorbis, to write its test files
 add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2 gyrel-render)
 gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS host)
 

@@ -2,8 +2,23 @@
 add_executable(gyrel-render
     ${PROJECT_SOURCE_DIR}/tools/render/Render.cpp
     ${PROJECT_SOURCE_DIR}/tools/render/Settings.cpp
+    ${PROJECT_SOURCE_DIR}/tools/render/InputFile.cpp
     ${PROJECT_SOURCE_DIR}/tools/render/Plot.cpp)
 gyrel_use_shared_code(gyrel-render)
+
+# FLAC and Ogg Vorbis for the renderer alone: the plug-in's JUCE stays without codecs, so JUCE's two
+# readers are compiled apart, with the plug-in's settings but these two switched on, against
+# Debian's libFLAC and libvorbis. The renderer's tests write their FLAC and Ogg files with them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GYREL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+add_library(gyrel_render_codecs OBJECT ${PROJECT_SOURCE_DIR}/tools/render/Codecs.cpp)
+target_include_directories(gyrel_render_codecs PRIVATE $<TARGET_PROPERTY:Gyrel,INCLUDE_DIRECTORIES>)
+target_compile_definitions(gyrel_render_codecs PRIVATE
+    "$<FILTER:$<TARGET_PROPERTY:Gyrel,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_USE_(FLAC|OGGVORBIS)=>"
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1)
+target_link_libraries(gyrel_render_codecs PUBLIC PkgConfig::GYREL_CODECS)
+target_link_libraries(gyrel-render PRIVATE gyrel_render_codecs)
 
 # gyrel_bench: the whole processor per block (built, not run by the tests).
 find_package(benchmark REQUIRED)

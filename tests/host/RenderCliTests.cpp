@@ -1,5 +1,8 @@
+#include "host/AudioBytes.h"
 #include "host/PluginHost.h"
 #include "host/RenderCli.h"
+
+#include "render/TimeAxis.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +14,6 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
 juce::String path(const juce::File& f) { return f.getFullPathName(); }
-
-// Every file in the folder with its bytes, to show that a refused run changed nothing.
-std::map<juce::String, juce::MemoryBlock> contents(const juce::File& dir)
-{
-    std::map<juce::String, juce::MemoryBlock> all;
-    for (const auto& f : dir.findChildFiles(juce::File::findFilesAndDirectories, true))
-    {
-        juce::MemoryBlock data;
-        f.loadFileAsData(data);
-        all[f.getRelativePathFrom(dir)] = data;
-    }
-    return all;
-}
 
 // The plug-in's own state bytes travel inside a VST3 host's state as the component's state.
 juce::MemoryBlock vst3HostState(const juce::MemoryBlock& pluginState)
@@ -54,15 +44,6 @@ void writeState(const juce::File& file, const juce::String& body)
     out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte(0);
 }
-
-float worstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float worst = a.getNumSamples() == b.getNumSamples() ? 0.0f : 1.0e9f;
-    for (int ch = 0; ch < 2 && worst < 1.0e9f; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            worst = std::max(worst, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
-    return worst;
-}
 } // namespace
 
 // Bad input: a message that names the problem, status 2, and not one byte written or changed,
@@ -79,7 +60,18 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
         {"missing input", {"@missing.wav", "@out.wav"}, "does not exist"},
         {"input is a folder", {"@sub", "@out.wav"}, "is a folder"},
         {"unreadable input", {"@locked.wav", "@out.wav"}, "cannot read input"},
-        {"not audio", {"@text.wav", "@out.wav"}, "is not a WAV or AIFF file"},
+        {"not audio", {"@text.wav", "@out.wav"}, "is a text file; gyrel-render reads WAV, AIFF, AIFF-C, FLAC and Ogg"},
+        {"empty input", {"@empty.wav", "@out.wav"}, "is empty"},
+        {"MP3", {"@song.mp3", "@out.wav"}, "is an MP3 file"},
+        {"Ogg Opus", {"@voice.opus", "@out.wav"}, "is an Ogg Opus file"},
+        {"ADPCM in a WAV", {"@adpcm.wav", "@out.wav"}, "holding Microsoft ADPCM (format 0x0002)"},
+        {"compressed AIFF-C", {"@ima4.aifc", "@out.wav"}, "is an AIFF-C file compressed as 'ima4'"},
+        {"WAV without samples chunk", {"@nodata.wav", "@out.wav"}, "without audio ('data' chunk)"},
+        {"WAV without format chunk", {"@nofmt.wav", "@out.wav"}, "without its format ('fmt ' chunk)"},
+        {"WAV of no samples", {"@silent.wav", "@out.wav"}, "holds no audio"},
+        {"damaged FLAC", {"@bad.flac", "@out.wav"}, "is a FLAC file that cannot be decoded"},
+        {"three channels", {"@three.wav", "@out.wav"}, "has 3 channels"},
+        {"negative tail", {"@in.wav", "@out.wav", "--tail", "-1"}, "--tail cannot be negative"},
         {"output is the input", {"@in.wav", "@in.wav"}, "is the input"},
         {"output is the input by another name", {"@in.wav", "@sub/../in.wav"}, "is the input"},
         {"output folder missing",
@@ -118,11 +110,26 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
             writeState(folder["comment.state"], "<!-- edited by hand -->\n<TALVOGyrelState/>");
             writeState(folder["instruction.state"], "<?editor keep?>\n<TALVOGyrelState/>");
             cli::writeWav(folder["locked.wav"], cli::demo(1, 480, kRate), kRate);
+            folder["empty.wav"].create();
+            const juce::MemoryBlock silence(960, true);
+            const auto save = [&](const char* name, const juce::MemoryBlock& b)
+            { folder[name].replaceWithData(b.getData(), b.getSize()); };
+            save("song.mp3", juce::MemoryBlock("ID3\x03\0\0\0\0\0\0\xFF\xFB\x90\x64", 14));
+            save("voice.opus", juce::MemoryBlock("OggS\0\x02\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x01\x13OpusHead", 34));
+            save("bad.flac", juce::MemoryBlock("fLaC\x7F\x7F\x7F\x7F not a stream", 21));
+            for (const auto& [name, wav] : std::vector<std::pair<const char*, bytes::Wav>>{
+                     {"adpcm.wav", {2, 2, 4, 48000, false, -1, -1, silence}},
+                     {"nodata.wav", {1, 2, 16, 48000, false, -1, -1, silence, {}, true, false}},
+                     {"nofmt.wav", {1, 2, 16, 48000, false, -1, -1, silence, {}, false, true}},
+                     {"silent.wav", {1, 2, 16, 48000, false, 0, 0}},
+                     {"three.wav", {1, 3, 16, 48000, false, -1, -1, silence}}})
+                save(name, bytes::write(wav));
+            save("ima4.aifc", bytes::write(bytes::Aiff{"ima4", 2, 16, 48000, -1, silence}));
             folder["locked.wav"].setReadOnly(true);
             chmod(path(folder["locked.wav"]).toRawUTF8(), 0);
             if (outputExists)
                 folder["out.wav"].replaceWithText("an earlier render");
-            const auto before = contents(folder.dir);
+            const auto before = cli::contents(folder.dir);
 
             juce::StringArray args;
             for (const auto* a : c.args)
@@ -131,7 +138,7 @@ TEST(RenderCli, RefusesBadInputWithoutTouchingAnyFile)
 
             EXPECT_EQ(r.status, 2) << r.output;
             EXPECT_TRUE(r.output.contains(c.message)) << r.output;
-            EXPECT_TRUE(contents(folder.dir) == before) << "files were written or changed";
+            EXPECT_TRUE(cli::contents(folder.dir) == before) << "files were written or changed";
             chmod(path(folder["locked.wav"]).toRawUTF8(), 0644);
         }
 }
@@ -226,7 +233,7 @@ TEST(RenderCli, StatesCrossBetweenRendererAndHost)
                   "32", "--tail", "0", "--block", juce::String(kBlock), "--stopped"});
     ASSERT_EQ(rendered.status, 0) << rendered.output;
     const auto inCli = cli::readWav(folder["out.wav"]);
-    EXPECT_LE(worstDifference(inHost, inCli), 1e-5f);
+    EXPECT_LE(cli::worstDifference(inHost, inCli), 1e-5f);
     EXPECT_GT(inCli.getMagnitude(0, 0, inCli.getNumSamples()), 0.01f);
 }
 
@@ -281,4 +288,70 @@ TEST(RenderCli, DamagedSamplesBecomeSilence)
             poisoned += std::isfinite(out.getSample(ch, i)) ? 0 : 1;
     EXPECT_EQ(poisoned, 0);
     EXPECT_GT(out.getMagnitude(0, input.getNumSamples() - 4800, 4800), 0.01f); // still sounding at the end
+}
+
+// --version names the version a host sees in the plug-in itself.
+TEST(RenderCli, VersionIsThePluginsVersion)
+{
+    juce::String error;
+    const auto plugin = host::load(host::Format::vst3, kRate, kBlock, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    const auto version = plugin->getPluginDescription().version;
+    ASSERT_TRUE(version.isNotEmpty());
+    const auto r = cli::run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "gyrel-render " + version + " (TALVO Gyrel " + version + ")\n");
+}
+
+// --list-params shows each value as a render with the same --state, --preset and --set would use it.
+TEST(RenderCli, ListsParameterValuesAfterStatePresetAndSet)
+{
+    const cli::Folder folder;
+    ASSERT_EQ(
+        cli::run({"--set", "p1_div=2 bars", "--set", "mix=80", "--save-state", path(folder["mine.state"])}).status, 0);
+    const auto r = cli::run(
+        {"--list-params", "--state", path(folder["mine.state"]), "--preset", "Two Moons", "--set", "p1_center=R 20"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::map<juce::String, juce::String> lines;
+    for (const auto& line : juce::StringArray::fromLines(r.output))
+        lines[line.upToFirstOccurrenceOf(" ", false, false)] = line;
+    // The preset replaces what the state set; --set comes last.
+    EXPECT_TRUE(lines["p1_center"].contains("value R 20;")) << lines["p1_center"];
+    EXPECT_TRUE(lines["link"].contains("value On;")) << lines["link"]; // the preset's, not the default
+    EXPECT_TRUE(lines["level_p1"].contains("value -3.0 dB;")) << lines["level_p1"];
+    EXPECT_TRUE(lines["p1_width"].contains("value 90")) << lines["p1_width"];
+
+    const auto stateOnly = cli::run({"--list-params", "--state", path(folder["mine.state"])});
+    ASSERT_EQ(stateOnly.status, 0) << stateOnly.output;
+    EXPECT_TRUE(stateOnly.output.contains("value 2 bars;")) << stateOnly.output;
+    EXPECT_TRUE(stateOnly.output.contains("value 80")) << stateOnly.output;
+
+    const auto bad = cli::run({"--list-params", "--set", "p1_widht=3"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.output.contains("did you mean p1_width")) << bad.output;
+}
+
+// The plot's time axis keeps its labels apart and readable from a second to an hour: at most ten
+// steps over the 600-pixel axis, each label short, in minutes from a minute on.
+TEST(RenderCli, PlotTimeAxisStaysReadable)
+{
+    for (const double seconds : {1.0, 1.3, 4.0, 9.5, 30.3, 59.0, 61.0, 300.3, 600.3, 1234.0, 3600.3, 7200.0})
+    {
+        SCOPED_TRACE(seconds);
+        const auto ticks = render::timeTicks(seconds);
+        ASSERT_GE(ticks.size(), 3u);
+        EXPECT_LE(ticks.size(), 11u);
+        EXPECT_EQ(ticks.front().seconds, 0.0);
+        EXPECT_LE(ticks.back().seconds, seconds);
+        for (size_t i = 0; i < ticks.size(); ++i)
+        {
+            EXPECT_LE(ticks[i].label.length(), 6) << ticks[i].label;
+            EXPECT_EQ(ticks[i].label.containsChar(':'), seconds >= 60.0) << ticks[i].label;
+            if (i > 0)
+                EXPECT_GE((ticks[i].seconds - ticks[i - 1].seconds) / seconds * 600.0, 60.0 - 1e-6);
+        }
+    }
+    EXPECT_EQ(render::timeTicks(200.0)[1].label, "0:30");
+    EXPECT_EQ(render::timeTicks(3600.0).back().label, "60:00");
+    EXPECT_EQ(render::timeTicks(1.0)[5].label, "0.5 s");
 }

@@ -1,4 +1,5 @@
 #include "Plot.h"
+#include "TimeAxis.h"
 
 #include "ui/Disc.h"
 #include "ui/Palette.h"
@@ -136,15 +137,13 @@ juce::Image Plot::draw(const juce::String& title, const juce::String& subtitle) 
                    juce::Justification::centredRight);
     }
     const double seconds = (double) total / rate;
-    const double tick = seconds > 120 ? 30.0 : seconds > 30 ? 10.0 : seconds > 8 ? 2.0 : seconds > 2 ? 0.5 : 0.1;
-    for (double t = 0.0; t <= seconds + 1e-9; t += tick)
+    for (const auto& tick : timeTicks(seconds))
     {
-        const float x = area.getX() + area.getWidth() * (float) (t / seconds);
+        const float x = area.getX() + area.getWidth() * (float) (tick.seconds / seconds);
         g.setColour(grid);
         g.drawVerticalLine((int) x, area.getY(), area.getBottom());
         g.setColour(faint.brighter(0.4f));
-        g.drawText(juce::String(t, tick < 1.0 ? 1 : 0) + " s", (int) x - 30, (int) area.getBottom() + 4, 60, 16,
-                   juce::Justification::centred);
+        g.drawText(tick.label, (int) x - 30, (int) area.getBottom() + 4, 60, 16, juce::Justification::centred);
     }
 
     struct Curve

@@ -1,6 +1,7 @@
 // gyrel-render: runs an audio file (or a built-in demo groove) through the plug-in's processor,
 // as a host would, and writes the result as a WAV file. See kUsage below, or --help.
 #include "DemoSignal.h"
+#include "InputFile.h"
 #include "Plot.h"
 #include "Settings.h"
 #include "Transport.h"
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +25,13 @@ namespace
 const char* const kUsage = R"(usage: gyrel-render [options] INPUT OUTPUT.wav
        gyrel-render [options] --demo SECONDS OUTPUT.wav
        gyrel-render [options] --save-state FILE
-       gyrel-render --list-presets | --list-params
+       gyrel-render [options] --list-params
+       gyrel-render --list-presets | --version
 
-Runs INPUT (WAV or AIFF, mono or stereo, 8000 .. 768000 Hz) through TALVO Gyrel and writes
-OUTPUT.wav in stereo at the same rate. Bad input stops it with exit status 2 before anything
-is written.
+Runs INPUT (WAV, AIFF, AIFF-C, FLAC or Ogg Vorbis, mono or stereo, 8000 .. 768000 Hz) through
+TALVO Gyrel and writes OUTPUT.wav in stereo at the same rate. Bad input stops it with exit
+status 2 before anything is written; a file shorter than its header says renders what it holds,
+with a warning.
 
   --preset P          factory preset by number, "Category: Name" or name
   --set ID=VALUE      a parameter in its own units or as the plug-in shows it
@@ -43,7 +48,9 @@ is written.
   --demo SECONDS      use a built-in groove as the input; --mono makes it mono
   --quiet             no progress bar and no summary
   --list-presets      the factory presets
-  --list-params       every parameter: ID, name, range, default and value texts
+  --list-params       every parameter: ID, name, its value after --state, --preset and --set,
+                      range, default and value texts
+  --version           the version of the renderer and the plug-in it runs
 )";
 
 // What ends a run early: a message for the user and the exit status.
@@ -53,15 +60,25 @@ struct Problem
     int status = 2;
 };
 
-std::atomic<bool> interrupted{false};
+// The signal that asked the run to stop. It stops at the next block, so that every temporary
+// file is removed and an existing output stays as it was.
+std::atomic<int> stopSignal{0};
+
+void stopIfAsked()
+{
+    if (const int s = stopSignal.load())
+        throw Problem{juce::String("interrupted (") + juce::String(strsignal(s)) + "); nothing written", 128 + s};
+}
 
 struct Options
 {
     juce::String input, output, preset, stateIn, stateOut, plot;
     std::vector<juce::String> sets;
     double demoSeconds = 0.0;
-    bool demo = false, mono = false, quiet = false, listPresets = false, listParams = false, help = false;
-    double bpm = 120.0, startBeat = 0.0, tail = -1.0;
+    bool demo = false, mono = false, quiet = false, listPresets = false, listParams = false, help = false,
+         version = false;
+    double bpm = 120.0, startBeat = 0.0;
+    std::optional<double> tail; // the plug-in's own when not given
     bool playing = true;
     int block = 512, bits = 24;
 };
@@ -84,7 +101,7 @@ Options parse(int argc, char** argv)
     juce::StringArray positional;
     const juce::StringArray known{"--preset",  "--set",   "--state",        "--save-state",  "--bpm",  "--start-beat",
                                   "--stopped", "--block", "--tail",         "--bits",        "--plot", "--demo",
-                                  "--mono",    "--quiet", "--list-presets", "--list-params", "--help"};
+                                  "--mono",    "--quiet", "--list-presets", "--list-params", "--help", "--version"};
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a = juce::String::fromUTF8(argv[i]);
@@ -96,6 +113,8 @@ Options parse(int argc, char** argv)
         };
         if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--preset")
             o.preset = next();
         else if (a == "--set")
@@ -144,7 +163,7 @@ Options parse(int argc, char** argv)
             positional.add(a);
     }
 
-    if (o.listPresets || o.listParams || o.help)
+    if (o.listPresets || o.listParams || o.help || o.version)
         return o;
     const int wanted = o.demo ? 1 : 2;
     if (positional.size() > wanted)
@@ -164,10 +183,10 @@ Options parse(int argc, char** argv)
         throw Problem{"--block is 1 .. 65536, not " + juce::String(o.block)};
     if (o.bpm < 1.0 || o.bpm > 1000.0)
         throw Problem{"--bpm is 1 .. 1000, not " + juce::String(o.bpm)};
-    if (o.tail > 3600.0)
+    if (o.tail && *o.tail > 3600.0)
         throw Problem{"--tail is at most 3600 seconds"};
-    if (o.tail < 0.0 && o.tail != -1.0)
-        throw Problem{"--tail cannot be negative"};
+    if (o.tail && *o.tail < 0.0)
+        throw Problem{"--tail cannot be negative, not " + juce::String(*o.tail)};
     if (o.demo && (o.demoSeconds <= 0.0 || o.demoSeconds > 3600.0))
         throw Problem{"--demo is 0 .. 3600 seconds"};
     if (o.mono && !o.demo)
@@ -317,20 +336,26 @@ int run(const Options& o)
         std::cout << kUsage;
         return 0;
     }
+    if (o.version)
+    {
+        std::cout << "gyrel-render " JucePlugin_VersionString " (TALVO Gyrel " JucePlugin_VersionString ")\n";
+        return 0;
+    }
     GyrelProcessor processor;
     if (o.listPresets)
         for (int i = 0; i < processor.getNumPrograms(); ++i)
             std::cout << juce::String(i).paddedLeft(' ', 2) << "  " << processor.getProgramName(i) << "\n";
     if (o.listParams)
+    {
+        applySettings(processor, o);
         for (auto* p : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
                 std::cout << render::describe(*ranged) << "\n";
+    }
     if (o.listPresets || o.listParams)
         return 0;
 
     // Everything that can be refused is checked before any work or any write.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader;
     const juce::File inFile = o.demo ? juce::File() : resolve(o.input);
     double rate = 48000.0;
@@ -347,9 +372,12 @@ int run(const Options& o)
             throw Problem{"cannot read input " + inFile.getFullPathName() + ": "
                           + stream->getStatus().getErrorMessage()};
         stream.reset();
-        reader.reset(formats.createReaderFor(inFile));
-        if (reader == nullptr)
-            throw Problem{"input " + inFile.getFullPathName() + " is not a WAV or AIFF file that can be read"};
+        auto input = render::openInput(inFile);
+        if (input.reader == nullptr)
+            throw Problem{"input " + inFile.getFullPathName() + " " + input.error};
+        reader = std::move(input.reader);
+        if (input.warning.isNotEmpty())
+            std::cerr << "warning: " << input.warning << "\n";
         rate = reader->sampleRate;
         inChannels = (int) reader->numChannels;
         inLength = reader->lengthInSamples;
@@ -359,6 +387,8 @@ int run(const Options& o)
         if (!(rate >= 8000.0 && rate <= 768000.0))
             throw Problem{"input " + inFile.getFullPathName() + " has a sample rate of " + juce::String(rate)
                           + " Hz; 8000 .. 768000 Hz only"};
+        if (inLength <= 0)
+            throw Problem{"input " + inFile.getFullPathName() + " holds no audio"};
     }
 
     const juce::File outFile = o.output.isEmpty() ? juce::File() : resolve(o.output);
@@ -401,6 +431,7 @@ int run(const Options& o)
     }
     if (audioOut == nullptr)
     {
+        stopIfAsked();
         stateOut->commit("state");
         return 0;
     }
@@ -414,7 +445,7 @@ int run(const Options& o)
 
     if (inChannels == 1 && !processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
         throw Problem{"the plug-in refused a mono input", 1};
-    const double tail = o.tail >= 0.0 ? o.tail : processor.getTailLengthSeconds();
+    const double tail = o.tail.value_or(processor.getTailLengthSeconds());
     const juce::int64 total = inLength + (juce::int64) std::llround(tail * rate);
 
     Transport transport(rate, o.bpm, o.playing, o.startBeat);
@@ -435,8 +466,7 @@ int run(const Options& o)
 
     for (juce::int64 start = 0; start < total; start += o.block)
     {
-        if (interrupted.load())
-            throw Problem{"interrupted; nothing written", 130};
+        stopIfAsked();
         const int n = (int) std::min<juce::int64>(o.block, total - start);
         in.setSize(inChannels, n, false, false, true);
         in.clear();
@@ -501,6 +531,7 @@ int run(const Options& o)
         if (!png.writeImageToStream(plot.draw(title, subtitle), *plotOut->stream))
             throw Problem{"could not write the plot " + resolve(o.plot).getFullPathName()};
     }
+    stopIfAsked();
     audioOut->commit("output");
     if (plotOut != nullptr)
         plotOut->commit("plot");
@@ -528,8 +559,9 @@ int run(const Options& o)
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    std::signal(SIGINT, [](int) { interrupted.store(true); });
-    std::signal(SIGTERM, [](int) { interrupted.store(true); });
+    // Closing the terminal (HUP) and Ctrl-\ (QUIT) end a run as Ctrl-C and kill do.
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(s, [](int received) { stopSignal.store(received); });
     try
     {
         return run(parse(argc, argv));

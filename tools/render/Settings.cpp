@@ -250,13 +250,14 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
 juce::String describe(const juce::RangedAudioParameter& p)
 {
     const auto def = p.getText(p.getDefaultValue(), 64);
-    juce::String line = p.paramID.paddedRight(' ', 16) + p.getName(64).paddedRight(' ', 24);
+    juce::String line = p.paramID.paddedRight(' ', 16) + p.getName(64).paddedRight(' ', 24)
+                        + ("value " + p.getCurrentValueAsText() + ";").paddedRight(' ', 20);
     if (dynamic_cast<const juce::AudioParameterBool*>(&p) != nullptr)
-        return line + "switch  default " + def + "; values Off, On";
+        return line + "switch, default " + def + "; values Off, On";
     if (isChoice(p))
-        return line + "choice  default " + def + "; values " + choiceList(p);
+        return line + "choice, default " + def + "; values " + choiceList(p);
     const auto& r = p.getNormalisableRange();
-    return line + "float   " + rangeText(p) + ", default " + juce::String(r.convertFrom0to1(p.getDefaultValue())) + " ("
+    return line + "float " + rangeText(p) + ", default " + juce::String(r.convertFrom0to1(p.getDefaultValue())) + " ("
            + def + "); texts " + p.getText(0.0f, 64) + " .. " + p.getText(1.0f, 64);
 }
 } // namespace render

@@ -30,6 +30,6 @@ juce::StringArray closest(const juce::String& wanted, const juce::StringArray& c
 // A preset by index, "Category: Name" or name, ignoring case; -1 and `error` when there is none.
 int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error);
 
-// The parameter's range and value texts, one line per parameter, for --list-params.
+// The parameter's current value, range and value texts, one line per parameter, for --list-params.
 juce::String describe(const juce::RangedAudioParameter& p);
 } // namespace render
