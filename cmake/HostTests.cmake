@@ -71,3 +71,9 @@ add_test(NAME ardour_reads_lv2_description
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-lv2-description
         "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2")
 set_tests_properties(ardour_reads_lv2_description PROPERTIES LABELS host TIMEOUT 300)
+
+# A session saved and reopened in Ardour sounds as it did, after a preset chosen from Ardour's menu
+# and edits on top of it.
+add_test(NAME ardour_session_round_trip
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-roundtrip "${GYREL_ARTEFACTS}" VST3)
+set_tests_properties(ardour_session_round_trip PROPERTIES LABELS host TIMEOUT 300)

@@ -16,6 +16,8 @@ ardour_require() {
 }
 
 ardour_env() {
+    local artefacts
+    artefacts="$(cd "$1" && pwd)"
     export ARD_WORK
     ARD_WORK="$(mktemp -d)"
     export SCRIPTS="$ardour_tests"
@@ -34,9 +36,9 @@ ardour_env() {
     export LD_LIBRARY_PATH=/usr/lib/ardour7
     export ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7
     export ARDOUR_DLL_PATH="$ARD_WORK/ardour_dll" VAMP_PATH=/usr/lib/ardour7/vamp
-    export VST3_PATH="$1/VST3" LV2_PATH="$1/LV2:/usr/lib/lv2"
+    export VST3_PATH="$artefacts/VST3" LV2_PATH="$artefacts/LV2:/usr/lib/lv2"
     # luasession reads only the scanner's cache.
-    /usr/lib/ardour7/ardour-vst3-scanner -q "$1/VST3/TALVO Gyrel.vst3" >/dev/null 2>&1 || true
+    /usr/lib/ardour7/ardour-vst3-scanner -q "$artefacts/VST3/TALVO Gyrel.vst3" >/dev/null 2>&1 || true
 }
 
 # ardour_lua SESSION_DIR SCRIPT [VAR=VALUE...]: one headless Ardour process, at most two minutes.
