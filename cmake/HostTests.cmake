@@ -57,3 +57,9 @@ add_test(NAME standalone_runs_on_jack
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-standalone
         "${GYREL_ARTEFACTS}/Standalone/TALVO Gyrel" "${GYREL_SCREENSHOTS}/standalone.png")
 set_tests_properties(standalone_runs_on_jack PROPERTIES LABELS host TIMEOUT 120)
+
+# Ardour 7 headless: bounces of the same timeline range through the plug-in, Sync locked to the song
+# position in both formats. Skips when Ardour is not installed.
+add_test(NAME ardour_sync_locks_to_timeline
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-sync "${GYREL_ARTEFACTS}")
+set_tests_properties(ardour_sync_locks_to_timeline PROPERTIES LABELS host TIMEOUT 600)
