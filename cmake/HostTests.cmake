@@ -75,5 +75,11 @@ set_tests_properties(ardour_reads_lv2_description PROPERTIES LABELS host TIMEOUT
 # A session saved and reopened in Ardour sounds as it did, after a preset chosen from Ardour's menu
 # and edits on top of it.
 add_test(NAME ardour_session_round_trip
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-roundtrip "${GYREL_ARTEFACTS}" VST3)
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-roundtrip "${GYREL_ARTEFACTS}" VST3 LV2)
 set_tests_properties(ardour_session_round_trip PROPERTIES LABELS host TIMEOUT 300)
+
+# Ardour 7 headless: bounces of the same timeline range through the plug-in, Sync locked to the song
+# position in both formats. Skips when Ardour is not installed.
+add_test(NAME ardour_sync_locks_to_timeline
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-sync "${GYREL_ARTEFACTS}")
+set_tests_properties(ardour_sync_locks_to_timeline PROPERTIES LABELS host TIMEOUT 600)

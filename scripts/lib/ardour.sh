@@ -37,7 +37,15 @@ ardour_env() {
     export ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7
     export ARDOUR_DLL_PATH="$ARD_WORK/ardour_dll" VAMP_PATH=/usr/lib/ardour7/vamp
     export VST3_PATH="$artefacts/VST3" LV2_PATH="$artefacts/LV2:/usr/lib/lv2"
-    # luasession reads only the scanner's cache.
+    # luasession reads only the scanner's cache, and only when it is newer than the plug-in in whole
+    # seconds: right after a build, scan in the next second.
+    local newest
+    newest="$(find "$artefacts/VST3/TALVO Gyrel.vst3" -type f -printf '%T@
+' 2>/dev/null | sort -n | tail -1)"
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        if [ -z "$newest" ] || [ "$(date +%s)" -gt "${newest%.*}" ]; then break; fi
+        sleep 0.2
+    done
     /usr/lib/ardour7/ardour-vst3-scanner -q "$artefacts/VST3/TALVO Gyrel.vst3" >/dev/null 2>&1 || true
 }
 

@@ -103,6 +103,7 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
     dryPower = wetPower = 0.0;
+    carriedTime = {};
 
     // An LV2 host hears a parameter's value only from the wrapper's change messages, which it
     // sends after a change; until something moved, its controls would read 0. The wrapper
@@ -266,7 +267,7 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     growForLongBlock(n);
     const double sumDry = copyDry(buffer, numIn, n);
-    const HostTime host = readHostTime();
+    const HostTime host = readHostTime(n);
     const ob::Params P = currentParams(host.bpm);
     lockToSongPosition(P, host);
 
@@ -331,26 +332,35 @@ double GyrelProcessor::copyDry(const juce::AudioBuffer<float>& buffer, int numIn
 }
 
 // The host's tempo (120 without one) and, while it plays, its song position; publishes the tempo.
-GyrelProcessor::HostTime GyrelProcessor::readHostTime()
+// LV2 hosts give the time in samples and the tempo but no beat position (JUCE's wrapper reads only
+// time:beat), so the position comes from those; and they may send it only when it changes, so a
+// block without any carries on from the last one.
+GyrelProcessor::HostTime GyrelProcessor::readHostTime(int n)
 {
     HostTime t;
-    if (auto* head = getPlayHead())
+    auto* head = getPlayHead();
+    if (const auto position = head != nullptr ? head->getPosition() : juce::nullopt)
     {
-        if (const auto position = head->getPosition())
+        // A tempo that is not a number above 0 that the editor's float can show counts as none;
+        // a position that is not finite locks nothing.
+        const auto hostTempo = position->getBpm();
+        const bool tempoKnown = hostTempo && *hostTempo > 0.0 && *hostTempo <= std::numeric_limits<float>::max();
+        if (tempoKnown)
+            t.bpm = *hostTempo;
+        auto ppq = position->getPpqPosition();
+        if (const auto samples = position->getTimeInSamples(); !ppq && samples && tempoKnown)
+            ppq = (double) *samples / sampleRate * t.bpm / 60.0; // as if the tempo never changed
+        if (ppq && std::isfinite(*ppq) && position->getIsPlaying())
         {
-            // A tempo that is not a number above 0 that the editor's float can show counts as none;
-            // a position that is not finite locks nothing.
-            if (const auto hostTempo = position->getBpm();
-                hostTempo && *hostTempo > 0.0 && *hostTempo <= std::numeric_limits<float>::max())
-                t.bpm = *hostTempo;
-            if (const auto hostPpq = position->getPpqPosition();
-                hostPpq && std::isfinite(*hostPpq) && position->getIsPlaying())
-            {
-                t.positionLock = true;
-                t.ppq = *hostPpq;
-            }
+            t.positionLock = true;
+            t.ppq = *ppq;
         }
     }
+    else
+        t = carriedTime;
+    carriedTime = t;
+    carriedTime.ppq += n / sampleRate * t.bpm / 60.0;
+    carriedTime.positionLock = t.positionLock && std::isfinite(carriedTime.ppq);
     hostBpm.exchange((float) t.bpm);
     return t;
 }

@@ -128,9 +128,12 @@ private:
         bool positionLock = false; // the host plays and gives a song position
         double ppq = 0.0;
     };
+    // For a block that comes without any position (LV2 hosts may send one only when it changes):
+    // the last block's tempo and lock, its position moved on by its length.
+    HostTime carriedTime;
     void growForLongBlock(int n);
     [[nodiscard]] double copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n);
-    [[nodiscard]] HostTime readHostTime();
+    [[nodiscard]] HostTime readHostTime(int n);
     void lockToSongPosition(const ob::Params& P, const HostTime& host);
     void publishEngineState(const ob::Params& P, int n, float reduction);
     // Mix, gain match, compare and output gain on wet; returns the output peak when the last

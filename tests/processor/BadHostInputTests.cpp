@@ -172,6 +172,40 @@ TEST(BadHostInput, BadTempoCountsAsNoTempo)
     }
 }
 
+// A time in samples at either end of its range, with a tempo at either end of what counts, gives a
+// song position to lock to but poisons nothing, neither the block it came with nor the blocks
+// without any position that carry it on.
+TEST(BadHostInput, AbsurdTimeInSamplesPoisonsNothing)
+{
+    GyrelProcessor p;
+    FakePlayHead head;
+    head.info.setIsPlaying(true);
+    set(p, "p1_div", 0.0f);  // the shortest division: the largest phase for a position
+    set(p, "p1_path", 3.0f); // DRIFT turns the phase into a segment index
+    p.setPlayHead(&head);
+    p.prepareToPlay(kRate, kBlock);
+    juce::MidiBuffer midi;
+    int b = 0;
+    for (const juce::int64 samples : {std::numeric_limits<juce::int64>::max(), std::numeric_limits<juce::int64>::min(),
+                                      juce::int64{-1}, juce::int64{0}})
+        for (const double bpm : {(double) std::numeric_limits<float>::max(), 1.0e-300, 120.0})
+            for (const bool present : {true, false, false})
+            {
+                SCOPED_TRACE(testing::Message() << samples << " samples at " << bpm << " bpm, block " << b);
+                head.present = present;
+                head.info.setTimeInSamples(samples);
+                head.info.setBpm(bpm);
+                auto io = sine(2, b++);
+                p.processBlock(io, midi);
+                ASSERT_TRUE(allFinite(io));
+                ASSERT_TRUE(std::isfinite(p.posX[0].load()));
+                ASSERT_TRUE(std::isfinite(p.posY[0].load()));
+                ASSERT_TRUE(std::isfinite(p.engine.motion[0].phase));
+                ASSERT_FLOAT_EQ(p.hostBpm.load(), (float) bpm);
+            }
+    p.setPlayHead(nullptr);
+}
+
 // A song position that is not finite locks nothing: while "playing" the motion runs free as if
 // stopped. A finite but absurd one restarts the path instead of poisoning it.
 TEST(BadHostInput, BadSongPositionLocksNothing)

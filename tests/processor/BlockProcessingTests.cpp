@@ -349,6 +349,79 @@ TEST_F(Block, SongPositionLocksTheSyncPhase)
     p.setPlayHead(nullptr);
 }
 
+// LV2 hosts give the time in samples and the tempo but no beat position (JUCE's wrapper reads only
+// time:beat), and may send it only when it changes: Sync must still land where a host that gives the
+// beat position on every block puts it. The song plays from 1.25 s, jumps to 6.25 s, then stops.
+TEST(SparseSongPosition, LocksWhereTheBeatPositionDoes)
+{
+    constexpr double bpm = 97.0;
+    struct Moment
+    {
+        juce::int64 frame;
+        bool playing;
+        bool changed; // a jump, a start or a stop
+    };
+    const auto moment = [](int b) -> Moment
+    {
+        if (b < 12)
+            return {60000 + b * kBlock, true, b == 0};
+        if (b < 24)
+            return {300000 + (b - 12) * kBlock, true, b == 12};
+        return {300000 + 12 * kBlock, false, b == 24};
+    };
+    struct Case
+    {
+        const char* name;
+        bool everyBlock;
+        bool beat;
+    };
+    for (const Case& c : {Case{"samples on every block", true, false}, Case{"samples when changed", false, false},
+                          Case{"beat position when changed", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        GyrelProcessor sparse, full;
+        FakePlayHead sparseHead, fullHead;
+        sparse.setPlayHead(&sparseHead);
+        full.setPlayHead(&fullHead);
+        for (auto* p : {&sparse, &full})
+            p->prepareToPlay(kRate, kBlock);
+        juce::MidiBuffer midi;
+        float worst = 0.0f;
+        int worstBlock = -1, wrongTempoBlocks = 0;
+        for (int b = 0; b < 32; ++b)
+        {
+            const auto m = moment(b);
+            const double beat = (double) m.frame / kRate * bpm / 60.0;
+            for (auto* head : {&sparseHead, &fullHead})
+            {
+                head->info = {};
+                head->info.setBpm(bpm);
+                head->info.setIsPlaying(m.playing);
+                head->info.setTimeInSamples(m.frame);
+            }
+            fullHead.info.setPpqPosition(beat);
+            if (c.beat)
+                sparseHead.info.setPpqPosition(beat);
+            sparseHead.present = c.everyBlock || m.changed;
+
+            auto x = Block::signal(2, kBlock, b * kBlock);
+            auto y = Block::signal(2, kBlock, b * kBlock);
+            sparse.processBlock(x, midi);
+            full.processBlock(y, midi);
+            if (const float d = std::max(Block::maxDiff(x, 0, y, 0), Block::maxDiff(x, 1, y, 1)); d > worst)
+            {
+                worst = d;
+                worstBlock = b;
+            }
+            wrongTempoBlocks += sparse.hostBpm.load() != (float) bpm ? 1 : 0;
+        }
+        EXPECT_LE(worst, 1e-5f) << "worst in block " << worstBlock;
+        EXPECT_EQ(wrongTempoBlocks, 0);
+        for (auto* p : {&sparse, &full})
+            p->setPlayHead(nullptr);
+    }
+}
+
 TEST_F(Block, LongerBlockThanPreparedIsProcessedTheSame)
 {
     set("p1_distance", 40.0f);

@@ -25,11 +25,16 @@ inline bool allFinite(const juce::AudioBuffer<float>& b)
     return true;
 }
 
-// A host transport the test sets directly.
+// A host transport the test sets directly; without `present`, it reports no position at all, as
+// JUCE's LV2 wrapper does for a block that came without one.
 class FakePlayHead : public juce::AudioPlayHead
 {
 public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        return present ? juce::Optional<PositionInfo>(info) : juce::nullopt;
+    }
     PositionInfo info;
+    bool present = true;
 };
 } // namespace proctest
