@@ -45,3 +45,8 @@ if(NOT GYREL_SANITIZE)
     add_test(NAME editor_snapshots COMMAND gyrel_snapshot "${CMAKE_BINARY_DIR}/snapshots")
     set_tests_properties(editor_snapshots PROPERTIES LABELS editor TIMEOUT 120)
 endif()
+
+# The art generator draws with the plug-in's own JUCE build rather than compiling JUCE again; the
+# images it redraws are committed, so the plug-in does not wait for it.
+add_executable(talvo_artgen ${PROJECT_SOURCE_DIR}/tools/artgen/Main.cpp)
+gyrel_use_shared_code(talvo_artgen)

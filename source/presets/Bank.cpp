@@ -44,15 +44,16 @@ void Bank::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifie
 
 void Bank::valueTreeRedirected(juce::ValueTree& tree) { shown.store(tree.getProperty(kPresetProperty, -1)); }
 
-void Bank::load(int index)
+void Bank::load(int index, const std::function<bool(const juce::RangedAudioParameter&)>& keepsItsValue)
 {
     if ((size_t) (unsigned) index >= presets.size())
         return;
+    auto loads = [&](const juce::RangedAudioParameter& p) { return !kept(p) && !(keepsItsValue && keepsItsValue(p)); };
 
     // The whole load under the lock: a state saved meanwhile sees it all or none of it.
     const juce::ScopedLock lock(guard);
     for (auto* base : state.processor.getParameters())
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && !kept(*p))
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base); p != nullptr && loads(*p))
             setAsGesture(*p, p->getDefaultValue());
 
     for (const auto& v : presets[(size_t) index].values)
@@ -60,14 +61,14 @@ void Bank::load(int index)
         auto* p = state.getParameter(v.id);
         // A NaN passes the range's limits untouched and would reach the engine: treat any
         // non-finite value as unset, so the parameter keeps the default it was just given.
-        if (p == nullptr || !std::isfinite(v.value))
+        if (p == nullptr || !std::isfinite(v.value) || !loads(*p))
             continue;
         setAsGesture(*p, p->convertTo0to1(v.value));
     }
 
     state.state.setProperty(kPresetProperty, index, nullptr);
     sinceRestore.store(false);
-    taken = values();
+    taken = valuesOf(index);
 }
 
 void Bank::restored()

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace presets
@@ -21,7 +22,8 @@ public:
 
     // Resets every parameter outside `keep` to its default, applies the preset's values,
     // records the index and takes the snapshot. An index out of range does nothing.
-    void load(int index);
+    // keepsItsValue, when given, names parameters the load leaves as they are.
+    void load(int index, const std::function<bool(const juce::RangedAudioParameter&)>& keepsItsValue = {});
 
     // Normalised values of every parameter outside `keep`, in the processor's order.
     [[nodiscard]] std::vector<float> values() const;

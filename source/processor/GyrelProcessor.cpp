@@ -16,7 +16,17 @@ GyrelProcessor::GyrelProcessor()
     resolveRawValues();
     if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_AudioUnit
         || wrapperType == wrapperType_AudioUnitv3)
-        programHandover = std::make_unique<ProgramHandover>([this](int index) { bank.load(index); });
+    {
+        valuesAtSelection = std::vector<std::atomic<float>>((size_t) getParameters().size());
+        // A value the host set after selecting the program came after it, so it stays.
+        programHandover = std::make_unique<ProgramHandover>(
+            [this](int index)
+            {
+                bank.load(index,
+                          [this](const juce::RangedAudioParameter& p)
+                          { return p.getValue() != valuesAtSelection[(size_t) p.getParameterIndex()].load(); });
+            });
+    }
 }
 
 GyrelProcessor::~GyrelProcessor() = default;

@@ -76,7 +76,8 @@ private:
 
     // Formats whose hosts select programs through the program interface hand them over to the
     // message thread; elsewhere (LV2 selects one only by restoring a preset) it is null and a
-    // program loads at once. Declared after the bank it loads into, so it stops first.
+    // program loads at once. Declared after what it reads and the bank it loads into, so it stops first.
+    std::vector<std::atomic<float>> valuesAtSelection; // each parameter's value when the host selected it
     std::unique_ptr<ProgramHandover> programHandover;
 
     // Raw parameter values, resolved once: the parameter set never changes.

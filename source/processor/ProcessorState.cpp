@@ -27,6 +27,9 @@ void GyrelProcessor::setCurrentProgram(int index)
     // session: the state's edits stay.
     if (bank.untouchedSinceRestore() && index == getCurrentProgram())
         return;
+    const auto& params = getParameters();
+    for (int i = 0; i < params.size(); ++i)
+        valuesAtSelection[(size_t) i].store(params[i]->getValue());
     programHandover->select(index);
 }
 

@@ -101,6 +101,8 @@ TEST_P(SameAsDirect, SampleForSample)
         ASSERT_GE(index, 0) << setting.program;
         plugin->setCurrentProgram(index);
         host::render(*plugin, silence, block);
+        // A VST3 loads the program on the message thread within two of its 20 ms ticks.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     }
     for (const auto& v : setting.values)
     {

@@ -122,6 +122,25 @@ TEST(ProgramOrder, ASelectedProgramLoadsOnTheSecondTickOrWhenTheHostSaves)
     EXPECT_EQ(q->bank.current(), kBehindYou) << "a cancelled program never loads";
 }
 
+TEST(ProgramOrder, ValuesTheHostSetsAfterSelectingAProgramComeAfterIt)
+{
+    auto p = vst3Instance();
+    p->setCurrentProgram(kTwoMoons);
+    auto& width = param(*p, "p1_width");
+    auto& reverse = param(*p, "p1_reverse");
+    width.setValueNotifyingHost(width.convertTo0to1(12.5f));
+    reverse.setValueNotifyingHost(1.0f);
+    saved(*p); // the program lands now
+
+    GyrelProcessor expected;
+    expected.setCurrentProgram(kTwoMoons);
+    param(expected, "p1_width").setValueNotifyingHost(width.convertTo0to1(12.5f));
+    param(expected, "p1_reverse").setValueNotifyingHost(1.0f);
+    EXPECT_EQ(allValues(*p), allValues(expected));
+    EXPECT_EQ(p->bank.current(), kTwoMoons);
+    EXPECT_TRUE(p->bank.edited()) << "the host's values differ from the preset's";
+}
+
 TEST(ProgramOrder, SelectingAProgramNeverWaitsForAStateBeingSaved)
 {
     auto p = vst3Instance();
