@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -29,17 +31,24 @@ void countPerFrame(benchmark::State& state)
         benchmark::Counter((double) block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Sines with a loud stretch every 6000 samples, which keeps the triggers busy.
+juce::AudioBuffer<float> testSignal()
+{
+    juce::AudioBuffer<float> source(2, block * 16);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample(ch, i,
+                             0.3f * std::sin(0.01f * (float) i * (float) (ch + 1)) * (i % 6000 < 300 ? 3.0f : 1.0f));
+    return source;
+}
+
 void runProcessor(benchmark::State& state, Settings settings)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     GyrelProcessor p;
     prepare(p, settings);
 
-    juce::AudioBuffer<float> source(2, block * 16);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample(ch, i,
-                             0.3f * std::sin(0.01f * (float) i * (float) (ch + 1)) * (i % 6000 < 300 ? 3.0f : 1.0f));
+    const auto source = testSignal();
     juce::AudioBuffer<float> io(2, block);
     juce::MidiBuffer midi;
     int offset = 0;
@@ -116,10 +125,44 @@ void SilenceAfterLoud(benchmark::State& state)
     }
     countPerFrame(state);
 }
+
+// range(0) instances at their defaults on one thread, each taking its block in turn, as a session
+// with many tracks runs them on one core (pin the process to one: taskset -c 1). "rt_factor" is
+// the audio time all of them render per second of CPU time; per_frame is per instance.
+void ManyInstances(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int count = (int) state.range(0);
+    std::vector<std::unique_ptr<GyrelProcessor>> instances;
+    for (int k = 0; k < count; ++k)
+    {
+        instances.push_back(std::make_unique<GyrelProcessor>());
+        prepare(*instances.back(), {});
+    }
+    const auto source = testSignal();
+    juce::AudioBuffer<float> io(2, block);
+    juce::MidiBuffer midi;
+    int offset = 0;
+    for (auto _ : state)
+    {
+        for (auto& p : instances)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                io.copyFrom(ch, 0, source, ch, offset, block);
+            p->processBlock(io, midi);
+            benchmark::DoNotOptimize(io.getReadPointer(0));
+        }
+        offset = (offset + block) % source.getNumSamples();
+    }
+    state.counters["rt_factor"] = benchmark::Counter(block / 48000.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["per_frame"] = benchmark::Counter(
+        (double) block * count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
 BENCHMARK(Defaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Heavy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GainMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ManyInstances)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilenceAfterLoud)->Arg(0)->Arg(5)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -90,8 +90,11 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const bool silent2 = pannerSilent(1, P);
     std::fill_n(pan1L.data(), n, 0.0f);
     std::fill_n(pan1R.data(), n, 0.0f);
-    std::fill_n(pan2L.data(), n, 0.0f);
-    std::fill_n(pan2R.data(), n, 0.0f);
+    if (!silent2) // a silent Panner 2 adds nothing, and the level sum never reads it
+    {
+        std::fill_n(pan2L.data(), n, 0.0f);
+        std::fill_n(pan2R.data(), n, 0.0f);
+    }
 
     // Both motions hear the same mono signal: when their detectors are in the same state (same
     // high-pass, same history) Panner 2 replays Panner 1's detector values.
@@ -132,14 +135,20 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], pan2L.data(),
                            pan2R.data(), silent2);
 
-    std::copy_n(list[0], n, directL.data());
-    std::copy_n(list[1], n, directR.data());
-
+    // The direct signal is the input itself, copied only when the dynamics work on it in place.
+    const float* dirL = list[0];
+    const float* dirR = list[1];
     float reduction = 0.0f;
     if (P.dyn_place == DynPlace::panner1)
         reduction = dynamics.process(pan1L.data(), pan1R.data(), n, P);
     else if (P.dyn_place == DynPlace::direct)
+    {
+        std::copy_n(list[0], n, directL.data());
+        std::copy_n(list[1], n, directR.data());
         reduction = dynamics.process(directL.data(), directR.data(), n, P);
+        dirL = directL.data();
+        dirR = directR.data();
+    }
 
     // Silent panners add exactly 0; skipping their terms changes no sample.
     float g1 = gainP1, g2 = gainP2, gd = gainDirect;
@@ -147,8 +156,6 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     const float* p1R = pan1R.data();
     const float* p2L = pan2L.data();
     const float* p2R = pan2R.data();
-    const float* dirL = directL.data();
-    const float* dirR = directR.data();
     const bool gainsSettled =
         stepLevel(g1, P.level_p1) == g1 && stepLevel(g2, P.level_p2) == g2 && stepGain(gd, P.level_direct) == gd;
     // One channel per loop: with both in one, the compiler would need more overlap checks

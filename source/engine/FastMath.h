@@ -70,6 +70,10 @@ inline float sinTurn(double v) noexcept
 // with 0.5 - u exact in double. Max error 1.5e-7.
 inline float halfCosineEase(double u) noexcept { return 0.5f - 0.5f * sinPi(static_cast<float>(0.5 - u)); }
 
+// cos(pi v) for v in [0, 1]: sin(pi (0.5 - v)) with 0.5 - v exact in double, rounded to float.
+// Max error 3e-7.
+inline float cosHalfTurn(double v) noexcept { return sinPi(static_cast<float>(0.5 - v)); }
+
 // Constant-power pan gains for a pan position a, with a margin of pi/40 at both ends:
 // theta = (clamp(a, -1, 1) * 0.9 + 1) * pi/4, gL = sqrt2 cos(theta), gR = sqrt2 sin(theta).
 // With u = theta/pi - 1/4 = 0.225 clamp(a, -1, 1): sqrt2 cos(theta) = cos(pi u) - sin(pi u) and
@@ -165,5 +169,10 @@ inline float tanhFloat(float x) noexcept
     const float th = t / (t + 2.0f);
     return x < 0.0f ? -th : th;
 }
+
+// tanh(5 sin(2 pi v)) (the soft square before its normalisation) for |v| < kPhaseLimit, from
+// the fast sine and tanh. Max error 2.5e-7: where the slope 5 sech^2 is large the sine is near 0
+// and its error is relative, and where the sine's error reaches 2.5e-7 the slope is 1e-3.
+inline float softSquareTurn(double v) noexcept { return tanhFloat(5.0f * sinTurn(v)); }
 
 } // namespace ob::fastmath

@@ -88,48 +88,54 @@ OB_VECTOR_CLONES void place(const float* p, int len, float scale, float centre, 
         out[i] = unit(scale * p[i] + centre);
 }
 
-// The path's point for the positions of one chunk, shape by shape, in loops free of branches
-// and calls where the shape allows. The same formulas as pathShape(), so the same values; the
-// phases here stay below fastmath::kPhaseLimit (the caller checks).
-OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, float* px, float* py) noexcept
+// RAMP from a wrapped phase p: the rise as pathShape() forms it, the fall along the fast cosine
+// (within 3e-7 of the library's). Both sides are formed and one is picked, so the loop vectorises.
+inline float rampFast(double p) noexcept
 {
-    const bool gyrel = path == Path::gyrel, figure8 = path == Path::figure8;
-    if (shape == Shape::triangle)
-    {
-        const auto tri = [](double v) noexcept { return detail::triangle(fracSmall(v)); };
+    const double u = fracSmall(p + 0.25);
+    const auto rise = static_cast<float>(2.0 * u / 0.92 - 1.0);
+    const float fall = fastmath::cosHalfTurn((u - 0.92) / 0.08);
+    return u < 0.92 ? rise : fall;
+}
+
+// The point for each phase of a chunk, with `value` the travel shape of an unwrapped phase.
+template <typename Value>
+inline void pathPoints(Path path, Value value, const double* h, int n, float* px, float* py) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        px[i] = value(h[i]);
+    if (path == Path::gyrel)
         for (int i = 0; i < n; ++i)
-            px[i] = tri(h[i]);
-        if (gyrel)
-            for (int i = 0; i < n; ++i)
-                py[i] = -tri(h[i] + 0.25);
-        else if (figure8)
-            for (int i = 0; i < n; ++i)
-                py[i] = -tri(2.0 * h[i]);
-    }
-    else if (shape == Shape::ramp || shape == Shape::square)
-    {
+            py[i] = -value(h[i] + 0.25);
+    else if (path == Path::figure8)
         for (int i = 0; i < n; ++i)
-        {
-            const PathPoint pt = detail::pathShapeInline(path, shape, h[i]);
-            px[i] = pt.x;
-            py[i] = pt.y;
-        }
-        return;
-    }
+            py[i] = -value(2.0 * h[i]);
     else
-    {
-        for (int i = 0; i < n; ++i)
-            px[i] = fastmath::sinTurn(h[i]);
-        if (gyrel)
-            for (int i = 0; i < n; ++i)
-                py[i] = -fastmath::sinTurn(h[i] + 0.25);
-        else if (figure8)
-            for (int i = 0; i < n; ++i)
-                py[i] = -fastmath::sinTurn(2.0 * h[i]);
-    }
-    if (!gyrel && !figure8)
         for (int i = 0; i < n; ++i)
             py[i] = detail::swingDepth(px[i]);
+}
+
+// The path's point for the positions of one chunk, in loops free of branches and calls. SMOOTH
+// and TRI are pathShape()'s formulas, so the same values; RAMP's fall and SQUARE take the fast
+// cosine, sine and tanh (within 3e-7 of pathShape()). The phases here stay below
+// fastmath::kPhaseLimit (the caller checks).
+OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, float* px, float* py) noexcept
+{
+    if (shape == Shape::triangle)
+        pathPoints(
+            path, [](double v) noexcept { return detail::triangle(fracSmall(v)); }, h, n, px, py);
+    else if (shape == Shape::ramp)
+        pathPoints(
+            path, [](double v) noexcept { return rampFast(fracSmall(v)); }, h, n, px, py);
+    else if (shape == Shape::square)
+    {
+        const float norm = detail::squareNormaliser();
+        pathPoints(
+            path, [norm](double v) noexcept { return fastmath::softSquareTurn(v) * norm; }, h, n, px, py);
+    }
+    else
+        pathPoints(
+            path, [](double v) noexcept { return fastmath::sinTurn(v); }, h, n, px, py);
 }
 } // namespace
 

@@ -279,26 +279,59 @@ inline void hear(const float* line, int reads, int len, int len4, const float* g
     }
 }
 
-// The per-ear low-pass, sample by sample, then its blend into the outputs in a pass that
-// vectorises (the read buffers are free again by now).
-inline void darkenInto(float& shadeL, float& shadeR, float coef, int len, Chunk& c, float* outL, float* outR) noexcept
+// The per-ear low-pass, y[i] = a y[i-1] + (1 - a) x[i], over one chunk in double. Its first four
+// samples step one by one; the rest look four back, y[i] = a^4 y[i-4] + (1 - a)(x[i] + a x[i-1]
+// + a^2 x[i-2] + a^3 x[i-3]), so the only chain left takes one step per four samples and both
+// loops vectorise. Within 1e-12 of the exact recursion (double rounding, damped by a^4 < 0.9);
+// the float one-pole it stands for rounds every step, a few float steps of the signal.
+struct LowPass
 {
-    float* shL = c.read[0];
-    float* shR = c.read[1];
-    for (int i = 0; i < len; ++i)
+    double a, b, a2, a3, a4;
+
+    explicit LowPass(float coef) noexcept
+        : a(static_cast<double>(coef))
+        , b(1.0 - a)
+        , a2(a * a)
+        , a3(a2 * a)
+        , a4(a2 * a2)
     {
-        shadeL = onePoleStep(shadeL, c.accL[i], coef);
-        shadeR = onePoleStep(shadeR, c.accR[i], coef);
-        shL[i] = shadeL;
-        shR[i] = shadeR;
     }
+
+    void run(double& state, const float* x, int len, double* y) const noexcept
+    {
+        const int head = std::min(len, 4);
+        double s = state;
+        for (int i = 0; i < head; ++i)
+        {
+            s = a * s + b * static_cast<double>(x[i]);
+            y[i] = s;
+        }
+        for (int i = 4; i < len; ++i)
+        {
+            const double near = static_cast<double>(x[i]) + a * static_cast<double>(x[i - 1]);
+            const double far = a2 * static_cast<double>(x[i - 2]) + a3 * static_cast<double>(x[i - 3]);
+            y[i] = b * (near + far);
+        }
+        for (int i = 4; i < len; ++i)
+            y[i] += a4 * y[i - 4];
+        state = y[len - 1];
+    }
+};
+
+// The per-ear low-pass over the chunk, then its blend into the outputs.
+inline void darkenInto(double& shadeL, double& shadeR, const LowPass& lowPass, int len, Chunk& c, float* outL,
+                       float* outR) noexcept
+{
+    double shL[kChunk], shR[kChunk];
+    lowPass.run(shadeL, c.accL, len, shL);
+    lowPass.run(shadeR, c.accR, len, shR);
     if (outL == nullptr)
         return;
     for (int i = 0; i < len; ++i)
     {
         const float accL = c.accL[i], accR = c.accR[i];
-        outL[i] += accL + c.mixL[i] * (shL[i] - accL);
-        outR[i] += accR + c.mixR[i] * (shR[i] - accR);
+        outL[i] += accL + c.mixL[i] * (static_cast<float>(shL[i]) - accL);
+        outR[i] += accR + c.mixR[i] * (static_cast<float>(shR[i]) - accR);
     }
 }
 
@@ -327,7 +360,8 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     float* line1 = Stereo ? delayLine[1].data() : nullptr;
     int w = writePos;
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    float shadeL = shade[0], shadeR = shade[1];
+    double shadeL = shade[0], shadeR = shade[1];
+    const LowPass lowPass(shadeCoef);
 
     alignas(16) Settings set;
     alignas(16) Chunk c;
@@ -380,7 +414,7 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
         hear(line0, reads, len, len4, c.gainL0, c.gainR0, true, c);
         if (Stereo)
             hear(line1, reads, len, len4, c.gainL1, c.gainR1, false, c);
-        darkenInto(shadeL, shadeR, shadeCoef, len, c, outL != nullptr ? outL + start : nullptr,
+        darkenInto(shadeL, shadeR, lowPass, len, c, outL != nullptr ? outL + start : nullptr,
                    outR != nullptr ? outR + start : nullptr);
         w = (w + len) & lineMask;
     }
@@ -389,8 +423,8 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     predelaySmoothed = pre;
     modDelaySmoothed = mod;
     distanceSmoothed = dist;
-    shade[0] = shadeL;
-    shade[1] = shadeR;
+    shade[0] = static_cast<float>(shadeL);
+    shade[1] = static_cast<float>(shadeR);
 }
 
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,

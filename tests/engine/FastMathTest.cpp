@@ -85,6 +85,13 @@ std::vector<Case> cases()
          [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
         {"halfCosineEase", sweep(0.0, 1.0, 200000), [](double u) { return fm::halfCosineEase(u); },
          [](double u) { return 0.5L - 0.5L * std::cos(kPi * u); }, 1.5e-7},
+        {"cosHalfTurn", sweep(0.0, 1.0, 200000), [](double v) { return fm::cosHalfTurn(v); },
+         [](double v) { return std::cos(kPi * v); }, 3e-7},
+        // The soft square's steep crossings, its flat tops and phases far into a song.
+        {"softSquareTurn", sweep(-2.0, 2.0, 800000, {0.0, 0.25, 0.5, 0.75, 0.0255, 0.4745}), fm::softSquareTurn,
+         [](double v) { return std::tanh(5 * std::sin(2 * kPi * (v - std::floor(v)))); }, 2.5e-7},
+        {"softSquareTurn far", sweep(3.0e5, 3.0e5 + 1.0, 100000), fm::softSquareTurn,
+         [](double v) { return std::tanh(5 * std::sin(2 * kPi * (v - std::floor(v)))); }, 2.5e-7},
         // Pan positions beyond the ends (position plus a stereo spread) hold the end's gains.
         {"panGains left", sweep(-1.5, 1.5, 300000, {-1.0, 1.0}),
          [](double a)
