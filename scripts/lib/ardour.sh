@@ -40,8 +40,7 @@ ardour_env() {
     # luasession reads only the scanner's cache, and only when it is newer than the plug-in in whole
     # seconds: right after a build, scan in the next second.
     local newest
-    newest="$(find "$artefacts/VST3/TALVO Gyrel.vst3" -type f -printf '%T@
-' 2>/dev/null | sort -n | tail -1)"
+    newest="$(find "$artefacts/VST3/TALVO Gyrel.vst3" -type f -printf '%T@\n' 2>/dev/null | sort -n | tail -1 || true)"
     for _ in 1 2 3 4 5 6 7 8 9 10; do
         if [ -z "$newest" ] || [ "$(date +%s)" -gt "${newest%.*}" ]; then break; fi
         sleep 0.2

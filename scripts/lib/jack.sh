@@ -19,10 +19,18 @@ fail() {
     exit 1
 }
 
-# The exit trap: stop PID... stops each process still running and removes $work.
+# The exit trap: stop PID... stops each process still running and removes $work. One that ignores
+# SIGTERM for five seconds (jackd under load has) is killed, so a check never hangs on its cleanup.
 stop() {
     for pid in "$@"; do
         kill "$pid" 2>/dev/null || true
+    done
+    for pid in "$@"; do
+        for _ in $(seq 1 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     rm -rf "$work"

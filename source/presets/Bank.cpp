@@ -48,7 +48,13 @@ void Bank::load(int index, const std::function<bool(const juce::RangedAudioParam
 {
     if ((size_t) (unsigned) index >= presets.size())
         return;
-    auto loads = [&](const juce::RangedAudioParameter& p) { return !kept(p) && !(keepsItsValue && keepsItsValue(p)); };
+    // Asked once per parameter, before anything moves.
+    juce::Array<const juce::RangedAudioParameter*> stay;
+    for (auto* base : state.processor.getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
+            p != nullptr && keepsItsValue && keepsItsValue(*p))
+            stay.add(p);
+    auto loads = [&](const juce::RangedAudioParameter& p) { return !kept(p) && !stay.contains(&p); };
 
     // The whole load under the lock: a state saved meanwhile sees it all or none of it.
     const juce::ScopedLock lock(guard);
