@@ -22,8 +22,7 @@ GyrelProcessor::GyrelProcessor()
         programHandover = std::make_unique<ProgramHandover>(
             [this](int index)
             {
-                bank.load(index,
-                          [this](const juce::RangedAudioParameter& p)
+                bank.load(index, [this](const juce::RangedAudioParameter& p)
                           { return p.getValue() != valuesAtSelection[(size_t) p.getParameterIndex()].load(); });
             });
     }
