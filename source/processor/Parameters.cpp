@@ -30,13 +30,19 @@ namespace
 // Nearest integer, ties to even (the default rounding mode).
 int rounded(float v) { return (int) std::nearbyint(v); }
 
-juce::String signedWord(float v, const char* negative, const char* zero, const char* positive)
+constexpr params::SignedWords kPositionWords{"L", "Centre", "R"};
+constexpr params::SignedWords kFrontBackWords{"Front", "Beside", "Back"};
+constexpr params::SignedWords kCharacterWords{"Comp", "Both", "Dirt"};
+
+juce::String signedWord(float v, const params::SignedWords& w)
 {
     const int r = rounded(v);
     if (r == 0)
-        return zero;
-    return r < 0 ? juce::String(negative) + " " + juce::String(-r) : juce::String(positive) + " " + juce::String(r);
+        return w.zero;
+    return r < 0 ? juce::String(w.negative) + " " + juce::String(-r) : juce::String(w.positive) + " " + juce::String(r);
 }
+
+juce::String degreeSign() { return juce::String(juce::CharPointer_UTF8("\xc2\xb0")); }
 } // namespace
 
 juce::String percentText(float v, int) { return juce::String(v, 0) + "%"; }
@@ -62,18 +68,15 @@ juce::String levelText(float v, int)
 
 juce::String rateText(float v, int) { return juce::String(v, v < 1.0f ? 2 : 1) + " Hz"; }
 
-juce::String degreesText(float v, int)
-{
-    return juce::String(rounded(v)) + juce::String(juce::CharPointer_UTF8("\xc2\xb0"));
-}
+juce::String degreesText(float v, int) { return juce::String(rounded(v)) + degreeSign(); }
 
-juce::String positionText(float v, int) { return signedWord(v, "L", "Centre", "R"); }
+juce::String positionText(float v, int) { return signedWord(v, kPositionWords); }
 
-juce::String frontBackText(float v, int) { return signedWord(v, "Front", "Beside", "Back"); }
+juce::String frontBackText(float v, int) { return signedWord(v, kFrontBackWords); }
 
 juce::String decibelText(float v, int) { return juce::String(v, 1) + " dB"; }
 
-juce::String characterText(float v, int) { return signedWord(v, "Comp", "Both", "Dirt"); }
+juce::String characterText(float v, int) { return signedWord(v, kCharacterWords); }
 
 juce::String highPassText(float v, int) { return v <= 20.5f ? juce::String("Off") : juce::String(rounded(v)) + " Hz"; }
 
@@ -84,81 +87,210 @@ juce::String lowPassText(float v, int)
 
 juce::String signedDecibelText(float v, int) { return (v > 0.0f ? "+" : "") + juce::String(v, 1) + " dB"; }
 
+namespace params
+{
 namespace
 {
-using TextFn = juce::String (*)(float, int);
-using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
-void addFloat(Layout& layout, const juce::String& id, const juce::String& name, float lo, float hi, float interval,
-              float skew, float def, const char* label, TextFn toText)
+constexpr Def choiceDef(const char* key, const char* name, ChoiceList list, int panner1, int panner2)
 {
-    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction(toText);
-    if (label != nullptr)
-        attributes = attributes.withLabel(label);
-    layout.add(std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{id, 1}, name, juce::NormalisableRange<float>(lo, hi, interval, skew), def, attributes));
+    Def d{key, name, Kind::choice};
+    d.end = (float) (list.size - 1);
+    d.defaults = {(float) panner1, (float) panner2};
+    d.choices = list;
+    return d;
 }
 
-void addChoice(Layout& layout, const juce::String& id, const juce::String& name, const juce::StringArray& choices,
-               int def)
+constexpr Def toggleDef(const char* key, const char* name) { return {key, name, Kind::toggle}; }
+
+constexpr Def realDef(const char* key, const char* name, float start, float end, float interval, float skew,
+                      float panner1, float panner2, Unit unit, ToText toText, const SignedWords* words = nullptr)
 {
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, name, choices, def));
+    Def d{key, name, Kind::real, start, end, interval, skew, {panner1, panner2}, unit, toText, words};
+    return d;
 }
 
-void addSwitch(Layout& layout, const juce::String& id, const juce::String& name)
+constexpr Def captioned(Def d, const char* caption)
 {
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id, 1}, name, false));
+    d.caption = caption;
+    return d;
+}
+
+// Globals have one default; the second column repeats it.
+constexpr Def globalReal(const char* key, const char* name, float start, float end, float interval, float skew,
+                         float def, Unit unit, ToText toText, const SignedWords* words = nullptr)
+{
+    return realDef(key, name, start, end, interval, skew, def, def, unit, toText, words);
+}
+
+template <typename Key> struct Row
+{
+    Key key;
+    Def def;
+};
+
+constexpr std::array<Row<PannerParam>, kPannerParams> kPannerTable{{
+    {PannerParam::mode, choiceDef("mode", "Motion", kModes, 0, 0)},
+    {PannerParam::path, choiceDef("path", "Path", kPaths, 0, 1)},
+    {PannerParam::shape, choiceDef("shape", "Shape", kShapes, 0, 0)},
+    {PannerParam::reverse, toggleDef("reverse", "Reverse")},
+    {PannerParam::div, captioned(choiceDef("div", "Sync Rate", kDivs, 8, 9), "Rate")},
+    {PannerParam::rate, realDef("rate", "Rate", 0.02f, 8.0f, 0.001f, 0.35f, 0.25f, 0.25f, Unit::hz, rateText)},
+    {PannerParam::offset,
+     realDef("offset", "Offset", 0.0f, 360.0f, 1.0f, 1.0f, 0.0f, 0.0f, Unit::degrees, degreesText)},
+    {PannerParam::width, realDef("width", "Width", 0.0f, 100.0f, 0.1f, 1.0f, 80.0f, 60.0f, Unit::percent, percentText)},
+    {PannerParam::depth, realDef("depth", "Depth", 0.0f, 100.0f, 0.1f, 1.0f, 60.0f, 60.0f, Unit::percent, percentText)},
+    {PannerParam::center,
+     realDef("center", "Position", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none, positionText, &kPositionWords)},
+    {PannerParam::frontBack, realDef("front_back", "Front/Back", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none,
+                                     frontBackText, &kFrontBackWords)},
+    {PannerParam::distance,
+     realDef("distance", "Distance", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::percent, percentText)},
+    {PannerParam::predelay,
+     realDef("predelay", "Pre-Delay", 0.0f, 100.0f, 0.1f, 0.5f, 0.0f, 0.0f, Unit::ms, millisecondsText)},
+    {PannerParam::modDelay,
+     realDef("mod_delay", "Mod Delay", 0.0f, 20.0f, 0.01f, 0.6f, 2.0f, 2.0f, Unit::ms, millisecondsText)},
+    {PannerParam::trigger, choiceDef("trigger", "Trigger", kTriggers, 0, 0)},
+    {PannerParam::sens,
+     realDef("sens", "Sensitivity", 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, 50.0f, Unit::percent, percentText)},
+    {PannerParam::trigHp,
+     captioned(realDef("trig_hp", "Trigger HP", 20.0f, 5000.0f, 1.0f, 0.3f, 120.0f, 120.0f, Unit::hz, frequencyText),
+               "Listen Above")},
+}};
+
+constexpr std::array<Row<GlobalParam>, kGlobalParams> kGlobalTable{{
+    {GlobalParam::link, toggleDef("link", "Link Panners")},
+    {GlobalParam::dynPlace, choiceDef("dyn_place", "Dynamics On", kDynPlaces, 0, 0)},
+    {GlobalParam::drive, globalReal("drive", "Drive", 0.0f, 24.0f, 0.1f, 1.0f, 6.0f, Unit::db, decibelText)},
+    {GlobalParam::character, globalReal("character", "Comp/Dirt", -100.0f, 100.0f, 0.1f, 1.0f, -40.0f, Unit::none,
+                                        characterText, &kCharacterWords)},
+    {GlobalParam::dynHp,
+     captioned(globalReal("dyn_hp", "Dynamics HP", 20.0f, 1000.0f, 1.0f, 0.4f, 20.0f, Unit::hz, highPassText), "HP")},
+    {GlobalParam::dynLp,
+     captioned(globalReal("dyn_lp", "Dynamics LP", 1000.0f, 20000.0f, 1.0f, 0.4f, 20000.0f, Unit::hz, lowPassText),
+               "LP")},
+    {GlobalParam::input, globalReal("input", "Input", -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, Unit::db, signedDecibelText)},
+    {GlobalParam::levelP1,
+     captioned(globalReal("level_p1", "Panner 1 Level", -60.0f, 6.0f, 0.1f, 2.2f, 0.0f, Unit::db, levelText),
+               "Panner 1")},
+    {GlobalParam::levelP2,
+     captioned(globalReal("level_p2", "Panner 2 Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
+               "Panner 2")},
+    {GlobalParam::levelDirect,
+     captioned(globalReal("level_direct", "Direct Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
+               "Direct")},
+    {GlobalParam::mix, globalReal("mix", "Mix", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, Unit::percent, percentText)},
+    {GlobalParam::output, globalReal("output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, Unit::db, decibelText)},
+    {GlobalParam::gainMatch, toggleDef("gain_match", "Gain Match")},
+    {GlobalParam::compare, toggleDef("compare", "Compare (Dry)")},
+}};
+
+template <typename Key, size_t N> constexpr bool inKeyOrder(const std::array<Row<Key>, N>& table)
+{
+    for (size_t i = 0; i < N; ++i)
+        if ((size_t) table[i].key != i)
+            return false;
+    return true;
+}
+static_assert(inKeyOrder(kPannerTable) && inKeyOrder(kGlobalTable));
+
+std::unique_ptr<juce::RangedAudioParameter> create(const Entry& e)
+{
+    const Def& d = *e.def;
+    const float def = d.defaults[e.panner == 1 ? 1 : 0];
+    const juce::ParameterID pid{e.id, 1};
+    switch (d.kind)
+    {
+        case Kind::choice:
+            return std::make_unique<juce::AudioParameterChoice>(pid, e.name, names(d), (int) def);
+        case Kind::toggle:
+            return std::make_unique<juce::AudioParameterBool>(pid, e.name, def >= 0.5f);
+        case Kind::real:
+            break;
+    }
+    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction(d.toText);
+    if (d.unit != Unit::none)
+        attributes = attributes.withLabel(label(d.unit));
+    return std::make_unique<juce::AudioParameterFloat>(pid, e.name, range(d), def, attributes);
 }
 } // namespace
 
+const char* label(Unit unit) noexcept
+{
+    switch (unit)
+    {
+        case Unit::hz:
+            return "Hz";
+        case Unit::ms:
+            return "ms";
+        case Unit::db:
+            return "dB";
+        case Unit::percent:
+            return "%";
+        case Unit::degrees:
+            return "deg";
+        case Unit::none:
+            break;
+    }
+    return "";
+}
+
+const Def& def(PannerParam key) noexcept { return kPannerTable[(size_t) key].def; }
+const Def& def(GlobalParam key) noexcept { return kGlobalTable[(size_t) key].def; }
+juce::String id(int panner, PannerParam key) { return ids::p(panner, def(key).key); }
+juce::String id(GlobalParam key) { return def(key).key; }
+
+const std::array<Entry, kAllParams>& all()
+{
+    static const auto entries = []
+    {
+        std::array<Entry, kAllParams> out{};
+        size_t i = 0;
+        for (int n = 0; n < 2; ++n)
+            for (const auto& row : kPannerTable)
+                out[i++] = {&row.def, n, (int) row.key, ids::p(n, row.def.key),
+                            "Panner " + juce::String(n + 1) + " " + juce::String(row.def.name)};
+        for (const auto& row : kGlobalTable)
+            out[i++] = {&row.def, -1, (int) row.key, row.def.key, row.def.name};
+        return out;
+    }();
+    return entries;
+}
+
+const Entry* find(const juce::String& id)
+{
+    for (const auto& e : all())
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+juce::StringArray names(const Def& d)
+{
+    juce::StringArray out;
+    for (int i = 0; i < d.choices.size; ++i)
+        out.add(d.choices.items[i].name);
+    return out;
+}
+
+juce::StringArray buttons(const Def& d)
+{
+    juce::StringArray out;
+    for (int i = 0; i < d.choices.size; ++i)
+    {
+        const auto& c = d.choices.items[i];
+        out.add(c.button != nullptr ? juce::String(c.button) : juce::String(c.name).toUpperCase());
+    }
+    return out;
+}
+
+juce::NormalisableRange<float> range(const Def& d) { return {d.start, d.end, d.interval, d.skew}; }
+
+} // namespace params
+
 juce::AudioProcessorValueTreeState::ParameterLayout GyrelProcessor::createLayout()
 {
-    Layout layout;
-
-    juce::StringArray divLabels;
-    for (const auto& d : kSyncDivs)
-        divLabels.add(d.label);
-
-    for (int n = 0; n < 2; ++n)
-    {
-        const juce::String pre = "Panner " + juce::String(n + 1) + " ";
-        auto id = [n](const char* s) { return ids::p(n, s); };
-
-        addChoice(layout, id("mode"), pre + "Motion", {"Sync", "Free", "Input", "Manual"}, 0);
-        addChoice(layout, id("path"), pre + "Path", {"Swing", "Gyrel", "Figure 8", "Drift"}, n == 0 ? 0 : 1);
-        addChoice(layout, id("shape"), pre + "Shape", {"Smooth", "Triangle", "Ramp", "Square"}, 0);
-        addSwitch(layout, id("reverse"), pre + "Reverse");
-        addChoice(layout, id("div"), pre + "Sync Rate", divLabels, n == 0 ? 8 : 9);
-        addFloat(layout, id("rate"), pre + "Rate", 0.02f, 8.0f, 0.001f, 0.35f, 0.25f, "Hz", rateText);
-        addFloat(layout, id("offset"), pre + "Offset", 0.0f, 360.0f, 1.0f, 1.0f, 0.0f, "deg", degreesText);
-        addFloat(layout, id("width"), pre + "Width", 0.0f, 100.0f, 0.1f, 1.0f, n == 0 ? 80.0f : 60.0f, "%",
-                 percentText);
-        addFloat(layout, id("depth"), pre + "Depth", 0.0f, 100.0f, 0.1f, 1.0f, 60.0f, "%", percentText);
-        addFloat(layout, id("center"), pre + "Position", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, nullptr, positionText);
-        addFloat(layout, id("front_back"), pre + "Front/Back", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, nullptr,
-                 frontBackText);
-        addFloat(layout, id("distance"), pre + "Distance", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, "%", percentText);
-        addFloat(layout, id("predelay"), pre + "Pre-Delay", 0.0f, 100.0f, 0.1f, 0.5f, 0.0f, "ms", millisecondsText);
-        addFloat(layout, id("mod_delay"), pre + "Mod Delay", 0.0f, 20.0f, 0.01f, 0.6f, 2.0f, "ms", millisecondsText);
-        addChoice(layout, id("trigger"), pre + "Trigger", {"Off", "Restart", "A/B", "Speed", "Depth"}, 0);
-        addFloat(layout, id("sens"), pre + "Sensitivity", 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, "%", percentText);
-        addFloat(layout, id("trig_hp"), pre + "Trigger HP", 20.0f, 5000.0f, 1.0f, 0.3f, 120.0f, "Hz", frequencyText);
-    }
-
-    addSwitch(layout, "link", "Link Panners");
-    addChoice(layout, "dyn_place", "Dynamics On", {"Off", "Panner 1", "Direct", "Output"}, 0);
-    addFloat(layout, "drive", "Drive", 0.0f, 24.0f, 0.1f, 1.0f, 6.0f, "dB", decibelText);
-    addFloat(layout, "character", "Comp/Dirt", -100.0f, 100.0f, 0.1f, 1.0f, -40.0f, nullptr, characterText);
-    addFloat(layout, "dyn_hp", "Dynamics HP", 20.0f, 1000.0f, 1.0f, 0.4f, 20.0f, "Hz", highPassText);
-    addFloat(layout, "dyn_lp", "Dynamics LP", 1000.0f, 20000.0f, 1.0f, 0.4f, 20000.0f, "Hz", lowPassText);
-    addFloat(layout, "input", "Input", -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, "dB", signedDecibelText);
-    addFloat(layout, "level_p1", "Panner 1 Level", -60.0f, 6.0f, 0.1f, 2.2f, 0.0f, "dB", levelText);
-    addFloat(layout, "level_p2", "Panner 2 Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, "dB", levelText);
-    addFloat(layout, "level_direct", "Direct Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, "dB", levelText);
-    addFloat(layout, "mix", "Mix", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, "%", percentText);
-    addFloat(layout, "output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, "dB", decibelText);
-    addSwitch(layout, "gain_match", "Gain Match");
-    addSwitch(layout, "compare", "Compare (Dry)");
-
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (const auto& e : params::all())
+        layout.add(params::create(e));
     return layout;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/Params.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <array>
 
 namespace ids
@@ -57,3 +60,211 @@ juce::String characterText(float v, int = 0);
 juce::String highPassText(float v, int = 0);
 juce::String lowPassText(float v, int = 0);
 juce::String signedDecibelText(float v, int = 0);
+
+// Every parameter, defined once: the layout, the processor's handles and snapshot, the editor's
+// captions and buttons, the renderer and the LV2 description all read this table.
+namespace params
+{
+enum class Kind
+{
+    choice,
+    toggle,
+    real
+};
+
+// What a float parameter's label names.
+enum class Unit
+{
+    none,
+    hz,
+    ms,
+    db,
+    percent,
+    degrees
+};
+// The label hosts show after a value ("Hz"); empty for none.
+const char* label(Unit unit) noexcept;
+
+// One entry of a choice list: the index it stores (an engine enumerator where there is one),
+// the name hosts show and saved automation refers to, and the editor's button text where it is
+// not the name in capitals.
+struct Choice
+{
+    int index;
+    const char* name;
+    const char* button = nullptr;
+};
+template <typename Enum> constexpr Choice choice(Enum value, const char* name, const char* button = nullptr)
+{
+    return {static_cast<int>(value), name, button};
+}
+
+template <size_t N> constexpr bool inIndexOrder(const std::array<Choice, N>& list)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (list[i].index != (int) i)
+            return false;
+    return true;
+}
+
+inline constexpr std::array<Choice, 4> kModes{{
+    choice(ob::Mode::sync, "Sync"),
+    choice(ob::Mode::free, "Free"),
+    choice(ob::Mode::input, "Input"),
+    choice(ob::Mode::manual, "Manual"),
+}};
+inline constexpr std::array<Choice, 4> kPaths{{
+    choice(ob::Path::swing, "Swing"),
+    choice(ob::Path::gyrel, "Gyrel"),
+    choice(ob::Path::figure8, "Figure 8", "FIG 8"),
+    choice(ob::Path::drift, "Drift"),
+}};
+inline constexpr std::array<Choice, 4> kShapes{{
+    choice(ob::Shape::smooth, "Smooth"),
+    choice(ob::Shape::triangle, "Triangle", "TRI"),
+    choice(ob::Shape::ramp, "Ramp"),
+    choice(ob::Shape::square, "Square"),
+}};
+inline constexpr std::array<Choice, 5> kTriggers{{
+    choice(ob::Trigger::off, "Off"),
+    choice(ob::Trigger::restart, "Restart"),
+    choice(ob::Trigger::ab, "A/B"),
+    choice(ob::Trigger::speed, "Speed"),
+    choice(ob::Trigger::depth, "Depth"),
+}};
+inline constexpr std::array<Choice, 4> kDynPlaces{{
+    choice(ob::DynPlace::off, "Off"),
+    choice(ob::DynPlace::panner1, "Panner 1", "PAN 1"),
+    choice(ob::DynPlace::direct, "Direct"),
+    choice(ob::DynPlace::output, "Output"),
+}};
+inline constexpr auto kDivs = []
+{
+    std::array<Choice, kSyncDivs.size()> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = {(int) i, kSyncDivs[i].label};
+    return out;
+}();
+static_assert(inIndexOrder(kModes) && (int) ob::Mode::manual + 1 == (int) kModes.size());
+static_assert(inIndexOrder(kPaths) && (int) ob::Path::drift + 1 == (int) kPaths.size());
+static_assert(inIndexOrder(kShapes) && (int) ob::Shape::square + 1 == (int) kShapes.size());
+static_assert(inIndexOrder(kTriggers) && (int) ob::Trigger::depth + 1 == (int) kTriggers.size());
+static_assert(inIndexOrder(kDynPlaces) && (int) ob::DynPlace::output + 1 == (int) kDynPlaces.size());
+
+struct ChoiceList
+{
+    const Choice* items = nullptr;
+    int size = 0;
+
+    template <size_t N>
+    constexpr ChoiceList(const std::array<Choice, N>& list)
+        : items(list.data())
+        , size((int) N)
+    {
+    }
+    constexpr ChoiceList() = default;
+};
+
+// The entry an engine enumerator stands for.
+template <typename Enum, size_t N> constexpr const Choice& entry(const std::array<Choice, N>& list, Enum value)
+{
+    return list[(size_t) std::clamp(static_cast<int>(value), 0, (int) N - 1)];
+}
+
+// Words a text uses for the sign of a value: "L 35", "Centre", "R 20".
+struct SignedWords
+{
+    const char* negative;
+    const char* zero;
+    const char* positive;
+};
+
+using ToText = juce::String (*)(float, int);
+
+struct Def
+{
+    const char* key;  // a global parameter's ID, or what follows "pN_" in a per-panner one
+    const char* name; // a per-panner one is shown after "Panner N "
+    Kind kind;
+    float start = 0.0f, end = 1.0f, interval = 1.0f, skew = 1.0f;
+    std::array<float, 2> defaults{}; // Panner 1, Panner 2 (a choice's index; a switch's 0 or 1)
+    Unit unit = Unit::none;
+    ToText toText = nullptr;            // floats
+    const SignedWords* words = nullptr; // floats whose text names the sign in words
+    ChoiceList choices{};               // choices
+    const char* caption = nullptr;      // the editor's caption where it is not the name
+
+    [[nodiscard]] const char* editorCaption() const noexcept { return caption != nullptr ? caption : name; }
+};
+
+// The keys, in host order; the table behind def() has one row for each, in this order.
+enum class PannerParam
+{
+    mode,
+    path,
+    shape,
+    reverse,
+    div,
+    rate,
+    offset,
+    width,
+    depth,
+    center,
+    frontBack,
+    distance,
+    predelay,
+    modDelay,
+    trigger,
+    sens,
+    trigHp,
+    count
+};
+enum class GlobalParam
+{
+    link,
+    dynPlace,
+    drive,
+    character,
+    dynHp,
+    dynLp,
+    input,
+    levelP1,
+    levelP2,
+    levelDirect,
+    mix,
+    output,
+    gainMatch,
+    compare,
+    count
+};
+inline constexpr int kPannerParams = (int) PannerParam::count;
+inline constexpr int kGlobalParams = (int) GlobalParam::count;
+inline constexpr int kAllParams = 2 * kPannerParams + kGlobalParams;
+
+const Def& def(PannerParam key) noexcept;
+const Def& def(GlobalParam key) noexcept;
+juce::String id(int panner, PannerParam key);
+juce::String id(GlobalParam key);
+
+// One parameter in host order: its definition and its panner (-1 for a global one).
+struct Entry
+{
+    const Def* def;
+    int panner;
+    int slot; // its key: a PannerParam for a per-panner one, a GlobalParam for a global one
+    juce::String id;
+    juce::String name; // as hosts show it
+};
+// All 48, in host order.
+const std::array<Entry, kAllParams>& all();
+// The entry with this ID, or null.
+const Entry* find(const juce::String& id);
+
+// The choice names (hosts, saved automation) and the editor's button texts.
+juce::StringArray names(const Def& d);
+juce::StringArray buttons(const Def& d);
+
+// The float parameter's range, as the parameter holds it.
+juce::NormalisableRange<float> range(const Def& d);
+
+} // namespace params
