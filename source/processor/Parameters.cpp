@@ -193,24 +193,146 @@ template <typename Key, size_t N> constexpr bool inKeyOrder(const std::array<Row
 }
 static_assert(inKeyOrder(kPannerTable) && inKeyOrder(kGlobalTable));
 
+// Lower case without white space: how names and texts are compared, so that "L35", "l 35" and
+// "L 35" read the same. A typographic minus reads as a hyphen.
+juce::String squash(const juce::String& s)
+{
+    return s.replace(juce::CharPointer_UTF8("\xe2\x88\x92"), "-").toLowerCase().removeCharacters(" \t\r\n");
+}
+
+// A number at the start of `text` (locale-independent); `rest` is what follows it, trimmed.
+bool readNumber(const juce::String& text, double& number, juce::String& rest)
+{
+    const auto trimmed = text.replace(juce::CharPointer_UTF8("\xe2\x88\x92"), "-").trimStart();
+    auto p = trimmed.getCharPointer();
+    const auto start = p;
+    number = juce::CharacterFunctions::readDoubleValue(p);
+    if (!juce::String(start, p).containsAnyOf("0123456789") && std::isfinite(number))
+        return false;
+    rest = juce::String(p).trim();
+    return true;
+}
+
+// A whole number with nothing after it: a choice's index or a switch's 0 or 1.
+std::optional<double> readIndex(const juce::String& text)
+{
+    double number = 0.0;
+    juce::String rest;
+    if (readNumber(text, number, rest) && rest.isEmpty() && std::isfinite(number) && number == std::floor(number))
+        return number;
+    return std::nullopt;
+}
+
+// The factor a unit typed after a number stands for, or 0 when it does not fit the parameter.
+double unitFactor(const juce::String& typed, Unit unit)
+{
+    const auto u = squash(typed);
+    if (u.isEmpty() || u == squash(label(unit)))
+        return 1.0;
+    if (unit == Unit::hz && u == "khz")
+        return 1000.0;
+    if (unit == Unit::degrees && (u == squash(degreeSign()) || u == "degrees"))
+        return 1.0;
+    return 0.0;
+}
+
+// Some texts change precision at a threshold: "1.00 Hz" is shown for 0.999, "1.0 Hz" for 1. When
+// the step nearest the number shows another text than the one typed, a near step showing it wins.
+double stepShowing(const Def& d, double v, const juce::String& wanted)
+{
+    const auto r = range(d);
+    const auto showing = [&](double x)
+    {
+        const float at = r.snapToLegalValue((float) juce::jlimit((double) d.start, (double) d.end, x));
+        return squash(d.toText(at, 0)) == wanted ? std::optional<float>(at) : std::nullopt;
+    };
+    if (showing(v))
+        return v;
+    for (int k = 1; k <= 16; ++k)
+        for (const double x : {v - k * (double) d.interval, v + k * (double) d.interval})
+            if (const auto at = showing(x))
+                return *at;
+    return v;
+}
+
+std::optional<double> readReal(const Def& d, const juce::String& text, const juce::String& wanted)
+{
+    // Ends the text names in words ("Off").
+    for (const float end : {d.start, d.end})
+        if (squash(d.toText(end, 0)) == wanted)
+            return end;
+
+    double number = 0.0;
+    juce::String rest;
+    if (d.words != nullptr)
+    {
+        if (wanted == squash(d.words->zero))
+            return 0.0;
+        for (const auto& [word, sign] : {std::pair{d.words->negative, -1.0}, std::pair{d.words->positive, 1.0}})
+        {
+            const auto prefix = squash(word);
+            if (wanted.startsWith(prefix) && readNumber(wanted.substring(prefix.length()), number, rest)
+                && rest.isEmpty() && std::isfinite(number) && number >= 0.0)
+                return stepShowing(d, sign * number, wanted);
+        }
+    }
+
+    if (!readNumber(text, number, rest) || !std::isfinite(number))
+        return std::nullopt;
+    const double factor = unitFactor(rest, d.unit);
+    if (factor == 0.0)
+        return std::nullopt;
+    return stepShowing(d, number * factor, wanted);
+}
+
+// Text that cannot be read keeps the value the parameter holds: the host gets it back, and an
+// editor's value box shows it again.
+struct Current
+{
+    juce::RangedAudioParameter* parameter = nullptr;
+    float plain() const { return parameter->convertFrom0to1(parameter->getValue()); }
+};
+
 std::unique_ptr<juce::RangedAudioParameter> create(const Entry& e)
 {
     const Def& d = *e.def;
     const float def = d.defaults[e.panner == 1 ? 1 : 0];
     const juce::ParameterID pid{e.id, 1};
+    auto current = std::make_shared<Current>();
+    const auto read = [&d, current](const juce::String& text)
+    {
+        const auto v = fromText(d, text);
+        return v ? juce::jlimit((double) d.start, (double) d.end, *v) : (double) current->plain();
+    };
+
+    std::unique_ptr<juce::RangedAudioParameter> p;
     switch (d.kind)
     {
         case Kind::choice:
-            return std::make_unique<juce::AudioParameterChoice>(pid, e.name, names(d), (int) def);
-        case Kind::toggle:
-            return std::make_unique<juce::AudioParameterBool>(pid, e.name, def >= 0.5f);
-        case Kind::real:
+            p = std::make_unique<juce::AudioParameterChoice>(
+                pid, e.name, names(d), (int) def,
+                juce::AudioParameterChoiceAttributes().withValueFromStringFunction(
+                    [read](const juce::String& text) { return (int) std::lround(read(text)); }));
             break;
+        case Kind::toggle:
+            p = std::make_unique<juce::AudioParameterBool>(
+                pid, e.name, def >= 0.5f,
+                juce::AudioParameterBoolAttributes().withValueFromStringFunction([read](const juce::String& text)
+                                                                                 { return read(text) >= 0.5; }));
+            break;
+        case Kind::real:
+        {
+            auto attributes =
+                juce::AudioParameterFloatAttributes().withStringFromValueFunction(d.toText).withValueFromStringFunction(
+                    [read](const juce::String& text) { return (float) read(text); });
+            if (d.unit != Unit::none)
+                attributes = attributes.withLabel(label(d.unit));
+            p = std::make_unique<juce::AudioParameterFloat>(pid, e.name, range(d), def, attributes);
+            break;
+        }
     }
-    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction(d.toText);
-    if (d.unit != Unit::none)
-        attributes = attributes.withLabel(label(d.unit));
-    return std::make_unique<juce::AudioParameterFloat>(pid, e.name, range(d), def, attributes);
+    current->parameter = p.get();
+    return p;
 }
 } // namespace
 
@@ -284,6 +406,33 @@ juce::StringArray buttons(const Def& d)
 }
 
 juce::NormalisableRange<float> range(const Def& d) { return {d.start, d.end, d.interval, d.skew}; }
+
+std::optional<double> fromText(const Def& d, const juce::String& text)
+{
+    const auto wanted = squash(text);
+    if (wanted.isEmpty())
+        return std::nullopt;
+    switch (d.kind)
+    {
+        case Kind::choice:
+        {
+            const auto named = names(d), shown = buttons(d);
+            for (int i = 0; i < d.choices.size; ++i)
+                if (wanted == squash(named[i]) || wanted == squash(shown[i]))
+                    return (double) i;
+            return readIndex(text);
+        }
+        case Kind::toggle:
+            if (wanted == "on" || wanted == "true" || wanted == "yes")
+                return 1.0;
+            if (wanted == "off" || wanted == "false" || wanted == "no")
+                return 0.0;
+            return readIndex(text);
+        case Kind::real:
+            return readReal(d, text, wanted);
+    }
+    return std::nullopt;
+}
 
 } // namespace params
 

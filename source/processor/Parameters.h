@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace ids
 {
@@ -266,5 +267,10 @@ juce::StringArray buttons(const Def& d);
 
 // The float parameter's range, as the parameter holds it.
 juce::NormalisableRange<float> range(const Def& d);
+
+// The value a text stands for, in the parameter's own units, not yet limited to its range: any
+// text the parameter shows ("Off", "L 35", "1.50 kHz", "2 bars"), a number with or without the
+// parameter's unit, a choice's index. Case and spaces do not matter. None when it cannot be read.
+std::optional<double> fromText(const Def& d, const juce::String& text);
 
 } // namespace params
