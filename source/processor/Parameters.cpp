@@ -434,6 +434,15 @@ std::optional<double> fromText(const Def& d, const juce::String& text)
     return std::nullopt;
 }
 
+bool setPlain(juce::AudioProcessorValueTreeState& tree, const juce::String& id, float plain)
+{
+    auto* p = tree.getParameter(id);
+    if (p == nullptr)
+        return false;
+    p->setValueNotifyingHost(p->convertTo0to1(plain));
+    return true;
+}
+
 } // namespace params
 
 juce::AudioProcessorValueTreeState::ParameterLayout GyrelProcessor::createLayout()

@@ -273,4 +273,7 @@ juce::NormalisableRange<float> range(const Def& d);
 // parameter's unit, a choice's index. Case and spaces do not matter. None when it cannot be read.
 std::optional<double> fromText(const Def& d, const juce::String& text);
 
+// Sets a parameter of the tree by its plain value, as a host would; false when there is none.
+bool setPlain(juce::AudioProcessorValueTreeState& tree, const juce::String& id, float plain);
+
 } // namespace params

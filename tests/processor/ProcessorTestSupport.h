@@ -11,9 +11,7 @@ namespace proctest
 // Sets a parameter by its plain value, as a host would.
 inline void setPlain(GyrelProcessor& p, const juce::String& id, float plain)
 {
-    auto* rp = p.apvts.getParameter(id);
-    ASSERT_NE(rp, nullptr) << id;
-    rp->setValueNotifyingHost(rp->convertTo0to1(plain));
+    ASSERT_TRUE(params::setPlain(p.apvts, id, plain)) << id;
 }
 
 inline bool allFinite(const juce::AudioBuffer<float>& b)
