@@ -30,10 +30,6 @@ namespace
 // Nearest integer, ties to even (the default rounding mode).
 int rounded(float v) { return (int) std::nearbyint(v); }
 
-constexpr params::SignedWords kPositionWords{"L", "Centre", "R"};
-constexpr params::SignedWords kFrontBackWords{"Front", "Beside", "Back"};
-constexpr params::SignedWords kCharacterWords{"Comp", "Both", "Dirt"};
-
 juce::String signedWord(float v, const params::SignedWords& w)
 {
     const int r = rounded(v);
@@ -70,13 +66,13 @@ juce::String rateText(float v, int) { return juce::String(v, v < 1.0f ? 2 : 1) +
 
 juce::String degreesText(float v, int) { return juce::String(rounded(v)) + degreeSign(); }
 
-juce::String positionText(float v, int) { return signedWord(v, kPositionWords); }
+juce::String positionText(float v, int) { return signedWord(v, params::kPositionWords); }
 
-juce::String frontBackText(float v, int) { return signedWord(v, kFrontBackWords); }
+juce::String frontBackText(float v, int) { return signedWord(v, params::kFrontBackWords); }
 
 juce::String decibelText(float v, int) { return juce::String(v, 1) + " dB"; }
 
-juce::String characterText(float v, int) { return signedWord(v, kCharacterWords); }
+juce::String characterText(float v, int) { return signedWord(v, params::kCharacterWords); }
 
 juce::String highPassText(float v, int) { return v <= 20.5f ? juce::String("Off") : juce::String(rounded(v)) + " Hz"; }
 
@@ -91,119 +87,17 @@ namespace params
 {
 namespace
 {
-constexpr Def choiceDef(const char* key, const char* name, ChoiceList list, int panner1, int panner2)
-{
-    Def d{key, name, Kind::choice};
-    d.end = (float) (list.size - 1);
-    d.defaults = {(float) panner1, (float) panner2};
-    d.choices = list;
-    return d;
-}
-
-constexpr Def toggleDef(const char* key, const char* name) { return {key, name, Kind::toggle}; }
-
-constexpr Def realDef(const char* key, const char* name, float start, float end, float interval, float skew,
-                      float panner1, float panner2, Unit unit, ToText toText, const SignedWords* words = nullptr)
-{
-    Def d{key, name, Kind::real, start, end, interval, skew, {panner1, panner2}, unit, toText, words};
-    return d;
-}
-
-constexpr Def captioned(Def d, const char* caption)
-{
-    d.caption = caption;
-    return d;
-}
-
-// Globals have one default; the second column repeats it.
-constexpr Def globalReal(const char* key, const char* name, float start, float end, float interval, float skew,
-                         float def, Unit unit, ToText toText, const SignedWords* words = nullptr)
-{
-    return realDef(key, name, start, end, interval, skew, def, def, unit, toText, words);
-}
-
-template <typename Key> struct Row
-{
-    Key key;
-    Def def;
-};
-
-constexpr std::array<Row<PannerParam>, kPannerParams> kPannerTable{{
-    {PannerParam::mode, choiceDef("mode", "Motion", kModes, 0, 0)},
-    {PannerParam::path, choiceDef("path", "Path", kPaths, 0, 1)},
-    {PannerParam::shape, choiceDef("shape", "Shape", kShapes, 0, 0)},
-    {PannerParam::reverse, toggleDef("reverse", "Reverse")},
-    {PannerParam::div, captioned(choiceDef("div", "Sync Rate", kDivs, 8, 9), "Rate")},
-    {PannerParam::rate, realDef("rate", "Rate", 0.02f, 8.0f, 0.001f, 0.35f, 0.25f, 0.25f, Unit::hz, rateText)},
-    {PannerParam::offset,
-     realDef("offset", "Offset", 0.0f, 360.0f, 1.0f, 1.0f, 0.0f, 0.0f, Unit::degrees, degreesText)},
-    {PannerParam::width, realDef("width", "Width", 0.0f, 100.0f, 0.1f, 1.0f, 80.0f, 60.0f, Unit::percent, percentText)},
-    {PannerParam::depth, realDef("depth", "Depth", 0.0f, 100.0f, 0.1f, 1.0f, 60.0f, 60.0f, Unit::percent, percentText)},
-    {PannerParam::center,
-     realDef("center", "Position", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none, positionText, &kPositionWords)},
-    {PannerParam::frontBack, realDef("front_back", "Front/Back", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none,
-                                     frontBackText, &kFrontBackWords)},
-    {PannerParam::distance,
-     realDef("distance", "Distance", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::percent, percentText)},
-    {PannerParam::predelay,
-     realDef("predelay", "Pre-Delay", 0.0f, 100.0f, 0.1f, 0.5f, 0.0f, 0.0f, Unit::ms, millisecondsText)},
-    {PannerParam::modDelay,
-     realDef("mod_delay", "Mod Delay", 0.0f, 20.0f, 0.01f, 0.6f, 2.0f, 2.0f, Unit::ms, millisecondsText)},
-    {PannerParam::trigger, choiceDef("trigger", "Trigger", kTriggers, 0, 0)},
-    {PannerParam::sens,
-     realDef("sens", "Sensitivity", 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, 50.0f, Unit::percent, percentText)},
-    {PannerParam::trigHp,
-     captioned(realDef("trig_hp", "Trigger HP", 20.0f, 5000.0f, 1.0f, 0.3f, 120.0f, 120.0f, Unit::hz, frequencyText),
-               "Listen Above")},
-}};
-
-constexpr std::array<Row<GlobalParam>, kGlobalParams> kGlobalTable{{
-    {GlobalParam::link, toggleDef("link", "Link Panners")},
-    {GlobalParam::dynPlace, choiceDef("dyn_place", "Dynamics On", kDynPlaces, 0, 0)},
-    {GlobalParam::drive, globalReal("drive", "Drive", 0.0f, 24.0f, 0.1f, 1.0f, 6.0f, Unit::db, decibelText)},
-    {GlobalParam::character, globalReal("character", "Comp/Dirt", -100.0f, 100.0f, 0.1f, 1.0f, -40.0f, Unit::none,
-                                        characterText, &kCharacterWords)},
-    {GlobalParam::dynHp,
-     captioned(globalReal("dyn_hp", "Dynamics HP", 20.0f, 1000.0f, 1.0f, 0.4f, 20.0f, Unit::hz, highPassText), "HP")},
-    {GlobalParam::dynLp,
-     captioned(globalReal("dyn_lp", "Dynamics LP", 1000.0f, 20000.0f, 1.0f, 0.4f, 20000.0f, Unit::hz, lowPassText),
-               "LP")},
-    {GlobalParam::input, globalReal("input", "Input", -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, Unit::db, signedDecibelText)},
-    {GlobalParam::levelP1,
-     captioned(globalReal("level_p1", "Panner 1 Level", -60.0f, 6.0f, 0.1f, 2.2f, 0.0f, Unit::db, levelText),
-               "Panner 1")},
-    {GlobalParam::levelP2,
-     captioned(globalReal("level_p2", "Panner 2 Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
-               "Panner 2")},
-    {GlobalParam::levelDirect,
-     captioned(globalReal("level_direct", "Direct Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
-               "Direct")},
-    {GlobalParam::mix, globalReal("mix", "Mix", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, Unit::percent, percentText)},
-    {GlobalParam::output, globalReal("output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, Unit::db, decibelText)},
-    {GlobalParam::gainMatch, toggleDef("gain_match", "Gain Match")},
-    {GlobalParam::compare, toggleDef("compare", "Compare (Dry)")},
-}};
-
-template <typename Key, size_t N> constexpr bool inKeyOrder(const std::array<Row<Key>, N>& table)
-{
-    for (size_t i = 0; i < N; ++i)
-        if ((size_t) table[i].key != i)
-            return false;
-    return true;
-}
-static_assert(inKeyOrder(kPannerTable) && inKeyOrder(kGlobalTable));
+// A typographic minus (U+2212) reads as a hyphen.
+juce::String plainMinus(const juce::String& s) { return s.replace(juce::CharPointer_UTF8("\xe2\x88\x92"), "-"); }
 
 // Lower case without white space: how names and texts are compared, so that "L35", "l 35" and
-// "L 35" read the same. A typographic minus reads as a hyphen.
-juce::String squash(const juce::String& s)
-{
-    return s.replace(juce::CharPointer_UTF8("\xe2\x88\x92"), "-").toLowerCase().removeCharacters(" \t\r\n");
-}
+// "L 35" read the same.
+juce::String squash(const juce::String& s) { return plainMinus(s).toLowerCase().removeCharacters(" \t\r\n"); }
 
 // A number at the start of `text` (locale-independent); `rest` is what follows it, trimmed.
 bool readNumber(const juce::String& text, double& number, juce::String& rest)
 {
-    const auto trimmed = text.replace(juce::CharPointer_UTF8("\xe2\x88\x92"), "-").trimStart();
+    const auto trimmed = plainMinus(text).trimStart();
     auto p = trimmed.getCharPointer();
     const auto start = p;
     number = juce::CharacterFunctions::readDoubleValue(p);
@@ -356,8 +250,6 @@ const char* label(Unit unit) noexcept
     return "";
 }
 
-const Def& def(PannerParam key) noexcept { return kPannerTable[(size_t) key].def; }
-const Def& def(GlobalParam key) noexcept { return kGlobalTable[(size_t) key].def; }
 juce::String id(int panner, PannerParam key) { return ids::p(panner, def(key).key); }
 juce::String id(GlobalParam key) { return def(key).key; }
 

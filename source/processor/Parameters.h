@@ -198,7 +198,7 @@ struct Def
     [[nodiscard]] const char* editorCaption() const noexcept { return caption != nullptr ? caption : name; }
 };
 
-// The keys, in host order; the table behind def() has one row for each, in this order.
+// The keys, in host order; the tables below have one row for each, in this order.
 enum class PannerParam
 {
     mode,
@@ -242,8 +242,118 @@ inline constexpr int kPannerParams = (int) PannerParam::count;
 inline constexpr int kGlobalParams = (int) GlobalParam::count;
 inline constexpr int kAllParams = 2 * kPannerParams + kGlobalParams;
 
-const Def& def(PannerParam key) noexcept;
-const Def& def(GlobalParam key) noexcept;
+// Words the texts use for a value's sign.
+inline constexpr SignedWords kPositionWords{"L", "Centre", "R"};
+inline constexpr SignedWords kFrontBackWords{"Front", "Beside", "Back"};
+inline constexpr SignedWords kCharacterWords{"Comp", "Both", "Dirt"};
+
+// Builders of the rows below.
+inline constexpr Def choiceDef(const char* key, const char* name, ChoiceList list, int panner1, int panner2)
+{
+    Def d{key, name, Kind::choice};
+    d.end = (float) (list.size - 1);
+    d.defaults = {(float) panner1, (float) panner2};
+    d.choices = list;
+    return d;
+}
+
+inline constexpr Def toggleDef(const char* key, const char* name) { return {key, name, Kind::toggle}; }
+
+inline constexpr Def realDef(const char* key, const char* name, float start, float end, float interval, float skew,
+                             float panner1, float panner2, Unit unit, ToText toText, const SignedWords* words = nullptr)
+{
+    Def d{key, name, Kind::real, start, end, interval, skew, {panner1, panner2}, unit, toText, words};
+    return d;
+}
+
+inline constexpr Def captioned(Def d, const char* caption)
+{
+    d.caption = caption;
+    return d;
+}
+
+// Globals have one default; the second column repeats it.
+inline constexpr Def globalReal(const char* key, const char* name, float start, float end, float interval, float skew,
+                                float def, Unit unit, ToText toText, const SignedWords* words = nullptr)
+{
+    return realDef(key, name, start, end, interval, skew, def, def, unit, toText, words);
+}
+
+template <typename Key> struct Row
+{
+    Key key;
+    Def def;
+};
+
+// The parameters, one row each, in host order: to add one, add its key above and its row here.
+inline constexpr std::array<Row<PannerParam>, kPannerParams> kPannerTable{{
+    {PannerParam::mode, choiceDef("mode", "Motion", kModes, 0, 0)},
+    {PannerParam::path, choiceDef("path", "Path", kPaths, 0, 1)},
+    {PannerParam::shape, choiceDef("shape", "Shape", kShapes, 0, 0)},
+    {PannerParam::reverse, toggleDef("reverse", "Reverse")},
+    {PannerParam::div, captioned(choiceDef("div", "Sync Rate", kDivs, 8, 9), "Rate")},
+    {PannerParam::rate, realDef("rate", "Rate", 0.02f, 8.0f, 0.001f, 0.35f, 0.25f, 0.25f, Unit::hz, rateText)},
+    {PannerParam::offset,
+     realDef("offset", "Offset", 0.0f, 360.0f, 1.0f, 1.0f, 0.0f, 0.0f, Unit::degrees, degreesText)},
+    {PannerParam::width, realDef("width", "Width", 0.0f, 100.0f, 0.1f, 1.0f, 80.0f, 60.0f, Unit::percent, percentText)},
+    {PannerParam::depth, realDef("depth", "Depth", 0.0f, 100.0f, 0.1f, 1.0f, 60.0f, 60.0f, Unit::percent, percentText)},
+    {PannerParam::center,
+     realDef("center", "Position", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none, positionText, &kPositionWords)},
+    {PannerParam::frontBack, realDef("front_back", "Front/Back", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none,
+                                     frontBackText, &kFrontBackWords)},
+    {PannerParam::distance,
+     realDef("distance", "Distance", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::percent, percentText)},
+    {PannerParam::predelay,
+     realDef("predelay", "Pre-Delay", 0.0f, 100.0f, 0.1f, 0.5f, 0.0f, 0.0f, Unit::ms, millisecondsText)},
+    {PannerParam::modDelay,
+     realDef("mod_delay", "Mod Delay", 0.0f, 20.0f, 0.01f, 0.6f, 2.0f, 2.0f, Unit::ms, millisecondsText)},
+    {PannerParam::trigger, choiceDef("trigger", "Trigger", kTriggers, 0, 0)},
+    {PannerParam::sens,
+     realDef("sens", "Sensitivity", 0.0f, 100.0f, 0.1f, 1.0f, 50.0f, 50.0f, Unit::percent, percentText)},
+    {PannerParam::trigHp,
+     captioned(realDef("trig_hp", "Trigger HP", 20.0f, 5000.0f, 1.0f, 0.3f, 120.0f, 120.0f, Unit::hz, frequencyText),
+               "Listen Above")},
+}};
+
+inline constexpr std::array<Row<GlobalParam>, kGlobalParams> kGlobalTable{{
+    {GlobalParam::link, toggleDef("link", "Link Panners")},
+    {GlobalParam::dynPlace, choiceDef("dyn_place", "Dynamics On", kDynPlaces, 0, 0)},
+    {GlobalParam::drive, globalReal("drive", "Drive", 0.0f, 24.0f, 0.1f, 1.0f, 6.0f, Unit::db, decibelText)},
+    {GlobalParam::character, globalReal("character", "Comp/Dirt", -100.0f, 100.0f, 0.1f, 1.0f, -40.0f, Unit::none,
+                                        characterText, &kCharacterWords)},
+    {GlobalParam::dynHp,
+     captioned(globalReal("dyn_hp", "Dynamics HP", 20.0f, 1000.0f, 1.0f, 0.4f, 20.0f, Unit::hz, highPassText), "HP")},
+    {GlobalParam::dynLp,
+     captioned(globalReal("dyn_lp", "Dynamics LP", 1000.0f, 20000.0f, 1.0f, 0.4f, 20000.0f, Unit::hz, lowPassText),
+               "LP")},
+    {GlobalParam::input, globalReal("input", "Input", -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, Unit::db, signedDecibelText)},
+    {GlobalParam::levelP1,
+     captioned(globalReal("level_p1", "Panner 1 Level", -60.0f, 6.0f, 0.1f, 2.2f, 0.0f, Unit::db, levelText),
+               "Panner 1")},
+    {GlobalParam::levelP2,
+     captioned(globalReal("level_p2", "Panner 2 Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
+               "Panner 2")},
+    {GlobalParam::levelDirect,
+     captioned(globalReal("level_direct", "Direct Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
+               "Direct")},
+    {GlobalParam::mix, globalReal("mix", "Mix", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, Unit::percent, percentText)},
+    {GlobalParam::output, globalReal("output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, Unit::db, decibelText)},
+    {GlobalParam::gainMatch, toggleDef("gain_match", "Gain Match")},
+    {GlobalParam::compare, toggleDef("compare", "Compare (Dry)")},
+}};
+
+template <typename Key, size_t N> constexpr bool inKeyOrder(const std::array<Row<Key>, N>& table)
+{
+    for (size_t i = 0; i < N; ++i)
+        if ((size_t) table[i].key != i)
+            return false;
+    return true;
+}
+
+static_assert(inKeyOrder(kPannerTable) && inKeyOrder(kGlobalTable));
+
+constexpr const Def& def(PannerParam key) noexcept { return kPannerTable[(size_t) key].def; }
+constexpr const Def& def(GlobalParam key) noexcept { return kGlobalTable[(size_t) key].def; }
 juce::String id(int panner, PannerParam key);
 juce::String id(GlobalParam key);
 

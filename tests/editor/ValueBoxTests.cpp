@@ -1,5 +1,6 @@
 // What a user types into a knob's value box.
 #include "EditorTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <stdexcept>
 
@@ -18,20 +19,6 @@ juce::Label& boxOf(ui::Knob& knob)
 // As when the user ends an edit of the box with return.
 void type(ui::Knob& knob, const juce::String& text) { boxOf(knob).setText(text, juce::sendNotificationSync); }
 
-float outputPeak(GyrelProcessor& p)
-{
-    p.prepareToPlay(48000.0, 512);
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 40; ++block)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample(ch, i, 0.5f * std::sin(0.05f * (float) (block * 512 + i)));
-        p.processBlock(buffer, midi);
-    }
-    return buffer.getMagnitude(0, 512);
-}
 } // namespace
 
 TEST_F(ValueBox, OffTypedIntoALevelBoxSilencesIt)
@@ -41,7 +28,7 @@ TEST_F(ValueBox, OffTypedIntoALevelBoxSilencesIt)
     EXPECT_FLOAT_EQ(raw("level_p1"), -60.0f);
     EXPECT_EQ(boxOf(editor->levelP1).getText(), "Off");
     EXPECT_EQ(processor.currentParams(120.0).level_p1, 0.0f);
-    EXPECT_LT(outputPeak(processor), 1e-6f);
+    EXPECT_LT(proctest::playSine(processor, 40, 512, 0.05f).getMagnitude(0, 512), 1e-6f);
 }
 
 // The boxes read what they show; a text they cannot read leaves the value and shows it again.

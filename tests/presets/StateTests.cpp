@@ -255,16 +255,9 @@ TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
         q.prepareToPlay(48000.0, 256);
         EXPECT_TRUE(std::isfinite(q.wetMix.getTargetValue()));
         EXPECT_TRUE(std::isfinite(q.outputGain.getTargetValue()));
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 8; ++block)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample(ch, i, 0.5f * std::sin(0.1f * (float) (block * 256 + i)));
-            q.processBlock(buffer, midi);
-            EXPECT_TRUE(proctest::allFinite(buffer)) << "block " << block;
-        }
+        proctest::playSine(q, 8, 256, 0.1f,
+                           [](const juce::AudioBuffer<float>& out, int block)
+                           { EXPECT_TRUE(proctest::allFinite(out)) << "block " << block; });
     }
 
     // Numbers with surrounding space or an exponent are read as usual.
