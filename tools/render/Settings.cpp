@@ -52,6 +52,21 @@ juce::String choiceList(const params::Def& d)
     return d.kind == params::Kind::choice ? params::names(d).joinIntoString(", ") : juce::String("Off, On");
 }
 
+// What a value of this parameter may be, for an error message.
+juce::String expected(const juce::RangedAudioParameter& p, const params::Def& d)
+{
+    switch (d.kind)
+    {
+        case params::Kind::choice:
+            return "one of " + choiceList(d) + " or an index from 0";
+        case params::Kind::toggle:
+            return "one of " + choiceList(d);
+        case params::Kind::real:
+            break;
+    }
+    return "a number in " + rangeText(d) + " or a text such as '" + p.getText(p.getDefaultValue(), 64) + "'";
+}
+
 ParsedValue limited(const juce::RangedAudioParameter& p, const params::Def& d, double v)
 {
     ParsedValue out;
@@ -74,10 +89,7 @@ ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& 
     else if (const auto v = params::fromText(d, text))
         return limited(p, d, *v);
     else
-        out.error = p.paramID + ": cannot read '" + text + "'; "
-                    + (d.kind != params::Kind::real ? "expected one of " + choiceList(d)
-                                                    : "expected a number in " + rangeText(d) + " or a text such as '"
-                                                          + p.getText(p.getDefaultValue(), 64) + "'");
+        out.error = p.paramID + ": cannot read '" + text + "'; expected " + expected(p, d);
     return out;
 }
 
