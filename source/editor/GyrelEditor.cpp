@@ -247,7 +247,7 @@ void GyrelEditor::timerCallback()
 
     // The dynamics stay turnable while OFF; they only fade (an unchanged alpha repaints nothing).
     for (auto* k : {&drive, &character, &dynHp, &dynLp})
-        k->setAlpha(dynPlace.selected == 0 ? 0.4f : 1.0f);
+        k->setAlpha(static_cast<ob::DynPlace>(dynPlace.selected) == ob::DynPlace::off ? 0.4f : 1.0f);
 
     // Buttons repaint only when their text really changes.
     compareButton.setButtonText(compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
