@@ -93,7 +93,7 @@ TEST(SavedState, EveryParameterAndThePresetSurviveAReload)
     GyrelProcessor a;
     a.setCurrentProgram(9);
     scramble(a); // every parameter moves, "compare" and "gain_match" included
-    param(a, "p1_rate").setValueNotifyingHost(param(a, "p1_rate").convertTo0to1(0.123f));
+    proctest::setPlain(a, "p1_rate", 0.123f);
     EXPECT_EQ(savedXml(a)->getStringAttribute("preset"), "9");
 
     GyrelProcessor b;
