@@ -27,10 +27,7 @@ const Settings kAtRest{{"p1_mode", 3.0f}, {"p2_mode", 3.0f}, {"level_p2", 0.0f}}
 void apply(GyrelProcessor& p, Settings settings)
 {
     for (const auto& [id, v] : settings)
-    {
-        auto* rp = p.apvts.getParameter(id);
-        rp->setValueNotifyingHost(rp->convertTo0to1(v));
-    }
+        params::setPlain(p.apvts, id, v);
 }
 
 double threadCpuSeconds()

@@ -22,10 +22,7 @@ void paintSphere(benchmark::State& state, bool resize)
                                 {"p2_path", 2.0f},
                                 {"p1_trigger", 2.0f},
                                 {"dyn_place", 3.0f}})
-    {
-        auto* rp = p.apvts.getParameter(id);
-        rp->setValueNotifyingHost(rp->convertTo0to1(v));
-    }
+        params::setPlain(p.apvts, id, v);
 
     SphereView view(p);
     view.setSize(800, 356);

@@ -17,10 +17,7 @@ constexpr int block = 512;
 void prepare(GyrelProcessor& p, Settings settings)
 {
     for (const auto& [id, v] : settings)
-    {
-        auto* rp = p.apvts.getParameter(id);
-        rp->setValueNotifyingHost(rp->convertTo0to1(v));
-    }
+        params::setPlain(p.apvts, id, v);
     p.prepareToPlay(48000.0, block);
 }
 

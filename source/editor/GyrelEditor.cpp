@@ -1,5 +1,6 @@
 #include "editor/GyrelEditor.h"
 
+#include "editor/ParameterControls.h"
 #include "processor/GyrelProcessor.h"
 #include "ui/Art.h"
 #include "ui/Layer.h"
@@ -14,6 +15,8 @@
 
 namespace
 {
+using params::GlobalParam;
+
 constexpr int kWidth = 1472;
 constexpr int kHeight = 730;
 
@@ -39,23 +42,23 @@ juce::String subtitleFor(int shown, bool linked)
 GyrelEditor::GyrelEditor(GyrelProcessor& p)
     : juce::AudioProcessorEditor(p)
     , processor(p)
-    , compareAttachment(
-          std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(p.apvts, "compare", compareButton))
-    , gainMatchAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(p.apvts, "gain_match",
-                                                                                                 gainMatchButton))
+    , compareAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+          p.apvts, params::id(GlobalParam::compare), compareButton))
+    , gainMatchAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+          p.apvts, params::id(GlobalParam::gainMatch), gainMatchButton))
     , tabs(p)
     , sphere(p)
-    , dynPlace(p.apvts, "dyn_place", {"OFF", "PAN 1", "DIRECT", "OUTPUT"}, kDyn)
-    , drive(p.apvts, "drive", "Drive", kDyn, false)
-    , character(p.apvts, "character", "Comp/Dirt", kDyn, true)
-    , dynHp(p.apvts, "dyn_hp", "HP", kDyn, false)
-    , dynLp(p.apvts, "dyn_lp", "LP", kDyn, false)
-    , input(p.apvts, "input", "Input", ui::colours::master, true)
-    , levelP1(p.apvts, "level_p1", "Panner 1", kP[0], false)
-    , levelP2(p.apvts, "level_p2", "Panner 2", kP[1], false)
-    , levelDirect(p.apvts, "level_direct", "Direct", kDirect, false)
-    , mix(p.apvts, "mix", "Mix", ui::colours::master, false)
-    , output(p.apvts, "output", "Output", ui::colours::master, true)
+    , dynPlace(editor::segments(p.apvts, GlobalParam::dynPlace, kDyn))
+    , drive(editor::knob(p.apvts, GlobalParam::drive, kDyn, false))
+    , character(editor::knob(p.apvts, GlobalParam::character, kDyn, true))
+    , dynHp(editor::knob(p.apvts, GlobalParam::dynHp, kDyn, false))
+    , dynLp(editor::knob(p.apvts, GlobalParam::dynLp, kDyn, false))
+    , input(editor::knob(p.apvts, GlobalParam::input, ui::colours::master, true))
+    , levelP1(editor::knob(p.apvts, GlobalParam::levelP1, kP[0], false))
+    , levelP2(editor::knob(p.apvts, GlobalParam::levelP2, kP[1], false))
+    , levelDirect(editor::knob(p.apvts, GlobalParam::levelDirect, kDirect, false))
+    , mix(editor::knob(p.apvts, GlobalParam::mix, ui::colours::master, false))
+    , output(editor::knob(p.apvts, GlobalParam::output, ui::colours::master, true))
 {
     ui::installEditorSkin();
     setLookAndFeel(&look);
@@ -116,7 +119,7 @@ GyrelEditor::~GyrelEditor()
 
 bool GyrelEditor::showsLinkedPanner() const
 {
-    return tabs.selected == 1 && processor.apvts.getRawParameterValue("link")->load() > 0.5f;
+    return tabs.selected == 1 && processor.apvts.getRawParameterValue(params::id(GlobalParam::link))->load() > 0.5f;
 }
 
 juce::String GyrelEditor::triggerSubtitle() const
@@ -244,7 +247,7 @@ void GyrelEditor::timerCallback()
 
     // The dynamics stay turnable while OFF; they only fade (an unchanged alpha repaints nothing).
     for (auto* k : {&drive, &character, &dynHp, &dynLp})
-        k->setAlpha(dynPlace.selected == 0 ? 0.4f : 1.0f);
+        k->setAlpha(static_cast<ob::DynPlace>(dynPlace.selected) == ob::DynPlace::off ? 0.4f : 1.0f);
 
     // Buttons repaint only when their text really changes.
     compareButton.setButtonText(compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");

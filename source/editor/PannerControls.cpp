@@ -1,13 +1,12 @@
 #include "editor/PannerControls.h"
 
+#include "editor/ParameterControls.h"
 #include "processor/GyrelProcessor.h"
 #include "ui/Palette.h"
 
 namespace
 {
-// Choice indices of "mode" and "trigger".
-constexpr int kSync = 0, kFree = 1, kInput = 2, kManual = 3;
-constexpr int kTriggerOff = 0, kTriggerAB = 2;
+using params::PannerParam;
 
 // A control that has no effect is disabled and dimmed. JUCE ignores an unchanged enablement or
 // alpha, so a steady state causes no repaint.
@@ -21,24 +20,24 @@ void setLive(juce::Component& c, bool live)
 PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
     : processor(p)
     , index(i)
-    , mode(p.apvts, ids::p(i, "mode"), {"SYNC", "FREE", "INPUT", "MANUAL"}, colour)
-    , path(p.apvts, ids::p(i, "path"), {"SWING", "GYREL", "FIG 8", "DRIFT"}, colour)
-    , shape(p.apvts, ids::p(i, "shape"), {"SMOOTH", "TRI", "RAMP", "SQUARE"}, colour)
-    , trigger(p.apvts, ids::p(i, "trigger"), {"OFF", "RESTART", "A/B", "SPEED", "DEPTH"}, kTrig)
+    , mode(editor::segments(p.apvts, i, PannerParam::mode, colour))
+    , path(editor::segments(p.apvts, i, PannerParam::path, colour))
+    , shape(editor::segments(p.apvts, i, PannerParam::shape, colour))
+    , trigger(editor::segments(p.apvts, i, PannerParam::trigger, kTrig))
     , reverseAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-          p.apvts, ids::p(i, "reverse"), reverse))
-    , rate(p.apvts, ids::p(i, "rate"), "Rate", colour, false)
-    , div(p.apvts, ids::p(i, "div"), "Rate", colour, false)
-    , offset(p.apvts, ids::p(i, "offset"), "Offset", colour, false)
-    , width(p.apvts, ids::p(i, "width"), "Width", colour, false)
-    , depth(p.apvts, ids::p(i, "depth"), "Depth", colour, false)
-    , center(p.apvts, ids::p(i, "center"), "Position", colour, true)
-    , frontBack(p.apvts, ids::p(i, "front_back"), "Front/Back", colour, true)
-    , distance(p.apvts, ids::p(i, "distance"), "Distance", colour, false)
-    , predelay(p.apvts, ids::p(i, "predelay"), "Pre-Delay", colour, false)
-    , modDelay(p.apvts, ids::p(i, "mod_delay"), "Mod Delay", colour, false)
-    , sens(p.apvts, ids::p(i, "sens"), "Sensitivity", kTrig, false)
-    , trigHp(p.apvts, ids::p(i, "trig_hp"), "Listen Above", kTrig, false)
+          p.apvts, params::id(i, PannerParam::reverse), reverse))
+    , rate(editor::knob(p.apvts, i, PannerParam::rate, colour, false))
+    , div(editor::knob(p.apvts, i, PannerParam::div, colour, false))
+    , offset(editor::knob(p.apvts, i, PannerParam::offset, colour, false))
+    , width(editor::knob(p.apvts, i, PannerParam::width, colour, false))
+    , depth(editor::knob(p.apvts, i, PannerParam::depth, colour, false))
+    , center(editor::knob(p.apvts, i, PannerParam::center, colour, true))
+    , frontBack(editor::knob(p.apvts, i, PannerParam::frontBack, colour, true))
+    , distance(editor::knob(p.apvts, i, PannerParam::distance, colour, false))
+    , predelay(editor::knob(p.apvts, i, PannerParam::predelay, colour, false))
+    , modDelay(editor::knob(p.apvts, i, PannerParam::modDelay, colour, false))
+    , sens(editor::knob(p.apvts, i, PannerParam::sens, kTrig, false))
+    , trigHp(editor::knob(p.apvts, i, PannerParam::trigHp, kTrig, false))
 {
     reverse.setColour(juce::ToggleButton::tickColourId, colour);
 
@@ -109,15 +108,15 @@ void PannerControls::update(bool linked)
     if (!mode.isVisible())
         return;
 
-    const int m = mode.selected;
-    const int t = trigger.selected;
-    const bool moving = m == kSync || m == kFree;
-    const bool placed = m != kManual;
-    const bool rateLive = moving || t == kTriggerAB;
-    const bool listening = (moving && t != kTriggerOff) || m == kInput;
+    const auto m = static_cast<ob::Mode>(mode.selected);
+    const auto t = static_cast<ob::Trigger>(trigger.selected);
+    const bool moving = m == ob::Mode::sync || m == ob::Mode::free;
+    const bool placed = m != ob::Mode::manual;
+    const bool rateLive = moving || t == ob::Trigger::ab;
+    const bool listening = (moving && t != ob::Trigger::off) || m == ob::Mode::input;
 
-    rate.setVisible(m != kSync);
-    div.setVisible(m == kSync);
+    rate.setVisible(m != ob::Mode::sync);
+    div.setVisible(m == ob::Mode::sync);
 
     setLive(mode, !linked);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&path, &shape, &reverse, &offset, &width, &depth})

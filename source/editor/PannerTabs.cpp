@@ -5,7 +5,7 @@
 #include "ui/Type.h"
 
 PannerTabs::PannerTabs(GyrelProcessor& p)
-    : linkAttachment(*p.apvts.getParameter("link"),
+    : linkAttachment(*p.apvts.getParameter(params::id(params::GlobalParam::link)),
                      [this](float value)
                      {
                          linked = value > 0.5f;

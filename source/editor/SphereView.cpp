@@ -25,7 +25,7 @@ constexpr int kCircleSegments = 96;
 // A flash this faint or fainter is no longer drawn.
 constexpr float kFlashVisible = 0.05f;
 
-const char* const kPathNames[]{"SWING", "GYREL", "FIGURE 8", "DRIFT"};
+using params::PannerParam;
 
 // Exact comparison, except that a stuck non-finite reading counts as unchanged (both draw the same).
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -103,7 +103,8 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float r)
 
 SphereView::SphereView(GyrelProcessor& p)
     : processor(p)
-    , div{p.apvts.getRawParameterValue(ids::p(0, "div")), p.apvts.getRawParameterValue(ids::p(1, "div"))}
+    , div{p.apvts.getRawParameterValue(params::id(0, PannerParam::div)),
+          p.apvts.getRawParameterValue(params::id(1, PannerParam::div))}
 {
     // The panel's dark fill covers every pixel, so nothing under the view needs drawing.
     setOpaque(true);
@@ -230,8 +231,8 @@ void SphereView::mouseDown(const juce::MouseEvent& e)
         return;
 
     dragging = true;
-    processor.apvts.getParameter(ids::p(dragPanner, "center"))->beginChangeGesture();
-    processor.apvts.getParameter(ids::p(dragPanner, "front_back"))->beginChangeGesture();
+    processor.apvts.getParameter(params::id(dragPanner, PannerParam::center))->beginChangeGesture();
+    processor.apvts.getParameter(params::id(dragPanner, PannerParam::frontBack))->beginChangeGesture();
     setFromMouse(q);
 }
 
@@ -251,8 +252,8 @@ void SphereView::mouseUp(const juce::MouseEvent&)
 
 void SphereView::endGestures()
 {
-    processor.apvts.getParameter(ids::p(dragPanner, "center"))->endChangeGesture();
-    processor.apvts.getParameter(ids::p(dragPanner, "front_back"))->endChangeGesture();
+    processor.apvts.getParameter(params::id(dragPanner, PannerParam::center))->endChangeGesture();
+    processor.apvts.getParameter(params::id(dragPanner, PannerParam::frontBack))->endChangeGesture();
 }
 
 void SphereView::setFromMouse(juce::Point<float> q)
@@ -266,13 +267,13 @@ void SphereView::setFromMouse(juce::Point<float> q)
     if (!std::isfinite(u) || !std::isfinite(v))
         return;
 
-    auto set = [this, i](const char* name, float value)
+    auto set = [this, i](PannerParam key, float value)
     {
-        auto* param = processor.apvts.getParameter(ids::p(i, name));
+        auto* param = processor.apvts.getParameter(params::id(i, key));
         param->setValueNotifyingHost(param->convertTo0to1(100.0f * juce::jlimit(-1.0f, 1.0f, value)));
     };
-    set("center", u);
-    set("front_back", v);
+    set(PannerParam::center, u);
+    set(PannerParam::frontBack, v);
 }
 
 //==============================================================================
@@ -289,7 +290,7 @@ SphereView::Lines SphereView::describe(int panner, const ob::Params& params) con
     const auto& s = params.panner[source];
 
     Lines out;
-    const juce::String path = kPathNames[juce::jlimit(0, 3, (int) s.path)];
+    const auto path = juce::String(params::entry(params::kPaths, s.path).name).toUpperCase();
     switch (s.mode)
     {
         case ob::Mode::manual:

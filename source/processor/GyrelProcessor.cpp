@@ -32,47 +32,15 @@ GyrelProcessor::~GyrelProcessor() = default;
 
 void GyrelProcessor::resolveRawValues()
 {
-    auto get = [this](const juce::String& id)
+    for (const auto& e : params::all())
     {
-        auto* value = apvts.getRawParameterValue(id);
+        auto* value = apvts.getRawParameterValue(e.id);
         jassert(value != nullptr);
-        return value;
-    };
-    for (int n = 0; n < 2; ++n)
-    {
-        auto& p = raw.panner[n];
-        p.mode = get(ids::p(n, "mode"));
-        p.path = get(ids::p(n, "path"));
-        p.shape = get(ids::p(n, "shape"));
-        p.reverse = get(ids::p(n, "reverse"));
-        p.div = get(ids::p(n, "div"));
-        p.rate = get(ids::p(n, "rate"));
-        p.offset = get(ids::p(n, "offset"));
-        p.width = get(ids::p(n, "width"));
-        p.depth = get(ids::p(n, "depth"));
-        p.center = get(ids::p(n, "center"));
-        p.frontBack = get(ids::p(n, "front_back"));
-        p.distance = get(ids::p(n, "distance"));
-        p.predelay = get(ids::p(n, "predelay"));
-        p.modDelay = get(ids::p(n, "mod_delay"));
-        p.trigger = get(ids::p(n, "trigger"));
-        p.sens = get(ids::p(n, "sens"));
-        p.trigHp = get(ids::p(n, "trig_hp"));
+        if (e.panner < 0)
+            raw.global[(size_t) e.slot] = value;
+        else
+            raw.panner[e.panner].values[(size_t) e.slot] = value;
     }
-    raw.link = get("link");
-    raw.dynPlace = get("dyn_place");
-    raw.drive = get("drive");
-    raw.character = get("character");
-    raw.dynHp = get("dyn_hp");
-    raw.dynLp = get("dyn_lp");
-    raw.input = get("input");
-    raw.levelP1 = get("level_p1");
-    raw.levelP2 = get("level_p2");
-    raw.levelDirect = get("level_direct");
-    raw.mix = get("mix");
-    raw.output = get("output");
-    raw.gainMatch = get("gain_match");
-    raw.compare = get("compare");
 }
 
 const juce::String GyrelProcessor::getName() const { return "TALVO Gyrel"; }
@@ -105,9 +73,9 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
     wetMix.reset(sampleRate, 0.03);
     matchGain.reset(sampleRate, 0.3);
 
-    outputGain.setCurrentAndTargetValue(dbToGainOrSilence(raw.output->load()));
-    compareMix.setCurrentAndTargetValue(raw.compare->load());
-    wetMix.setCurrentAndTargetValue(raw.mix->load() * 0.01f);
+    outputGain.setCurrentAndTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load()));
+    compareMix.setCurrentAndTargetValue(raw[params::GlobalParam::compare]->load());
+    wetMix.setCurrentAndTargetValue(raw[params::GlobalParam::mix]->load() * 0.01f);
     matchGain.setCurrentAndTargetValue(1.0f);
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
@@ -381,7 +349,8 @@ void GyrelProcessor::lockToSongPosition(const ob::Params& P, const HostTime& hos
         return;
     for (int i = 0; i < 2; ++i)
         if (P.panner[i].mode == ob::Mode::sync)
-            engine.motion[i].phase = host.ppq / syncBeats(raw.panner[i].div->load(std::memory_order_relaxed));
+            engine.motion[i].phase =
+                host.ppq / syncBeats(raw.panner[i][params::PannerParam::div]->load(std::memory_order_relaxed));
 }
 
 void GyrelProcessor::publishEngineState(const ob::Params& P, int n, float reduction)
@@ -423,12 +392,12 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
 {
     // Every target of the block is known up front except the gain match's, which needs the
     // block's sums when it is on (off, its target is 1).
-    const bool gainMatchOn = raw.gainMatch->load(std::memory_order_relaxed) > 0.5f;
+    const bool gainMatchOn = raw[params::GlobalParam::gainMatch]->load(std::memory_order_relaxed) > 0.5f;
     wetMix.setTargetValue(mix);
     if (!gainMatchOn)
         matchGain.setTargetValue(1.0f);
-    compareMix.setTargetValue(raw.compare->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
-    outputGain.setTargetValue(dbToGainOrSilence(raw.output->load(std::memory_order_relaxed)));
+    compareMix.setTargetValue(raw[params::GlobalParam::compare]->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
+    outputGain.setTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load(std::memory_order_relaxed)));
 
     const bool mixSettled = !wetMix.isSmoothing();
     const bool stageSettled = !compareMix.isSmoothing() && !outputGain.isSmoothing();

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 class GyrelProcessor : public juce::AudioProcessor
@@ -80,44 +81,18 @@ private:
     std::vector<std::atomic<float>> valuesAtSelection; // each parameter's value when the host selected it
     std::unique_ptr<ProgramHandover> programHandover;
 
-    // Raw parameter values, resolved once: the parameter set never changes.
-    struct PannerRaw
-    {
-        std::atomic<float>* mode{};
-        std::atomic<float>* path{};
-        std::atomic<float>* shape{};
-        std::atomic<float>* reverse{};
-        std::atomic<float>* div{};
-        std::atomic<float>* rate{};
-        std::atomic<float>* offset{};
-        std::atomic<float>* width{};
-        std::atomic<float>* depth{};
-        std::atomic<float>* center{};
-        std::atomic<float>* frontBack{};
-        std::atomic<float>* distance{};
-        std::atomic<float>* predelay{};
-        std::atomic<float>* modDelay{};
-        std::atomic<float>* trigger{};
-        std::atomic<float>* sens{};
-        std::atomic<float>* trigHp{};
-    };
+    // Raw parameter values, resolved once from the table: the parameter set never changes.
     struct Raw
     {
-        PannerRaw panner[2];
-        std::atomic<float>* link{};
-        std::atomic<float>* dynPlace{};
-        std::atomic<float>* drive{};
-        std::atomic<float>* character{};
-        std::atomic<float>* dynHp{};
-        std::atomic<float>* dynLp{};
-        std::atomic<float>* input{};
-        std::atomic<float>* levelP1{};
-        std::atomic<float>* levelP2{};
-        std::atomic<float>* levelDirect{};
-        std::atomic<float>* mix{};
-        std::atomic<float>* output{};
-        std::atomic<float>* gainMatch{};
-        std::atomic<float>* compare{};
+        using Handle = std::atomic<float>*;
+        struct Panner
+        {
+            std::array<Handle, params::kPannerParams> values{};
+            Handle operator[](params::PannerParam key) const noexcept { return values[(size_t) key]; }
+        };
+        Panner panner[2];
+        std::array<Handle, params::kGlobalParams> global{};
+        Handle operator[](params::GlobalParam key) const noexcept { return global[(size_t) key]; }
     };
     Raw raw;
     void resolveRawValues();

@@ -14,12 +14,7 @@ struct EditorFixture : ::testing::Test
 {
     GyrelProcessor processor;
 
-    void set(const juce::String& id, float plain)
-    {
-        auto* param = processor.apvts.getParameter(id);
-        ASSERT_NE(param, nullptr) << id;
-        param->setValueNotifyingHost(param->convertTo0to1(plain));
-    }
+    void set(const juce::String& id, float plain) { ASSERT_TRUE(params::setPlain(processor.apvts, id, plain)) << id; }
 
     [[nodiscard]] float raw(const juce::String& id) const { return processor.apvts.getRawParameterValue(id)->load(); }
 

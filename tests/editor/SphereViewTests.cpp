@@ -27,11 +27,7 @@ struct Sphere : testing::Test
 
     juce::Image render() { return uitest::renderComponent(view); }
 
-    void set(const juce::String& id, float value)
-    {
-        auto* p = proc.apvts.getParameter(id);
-        p->setValueNotifyingHost(p->convertTo0to1(value));
-    }
+    void set(const juce::String& id, float value) { ASSERT_TRUE(params::setPlain(proc.apvts, id, value)) << id; }
     float raw(const juce::String& id) { return proc.apvts.getRawParameterValue(id)->load(); }
 
     void press(juce::Point<float> at)

@@ -170,3 +170,39 @@ TEST_P(RealHost, AudioPasses)
 
 INSTANTIATE_TEST_SUITE_P(Formats, RealHost, ::testing::Values(Format::vst3, Format::lv2),
                          [](const auto& info) { return std::string(host::formatName(info.param)); });
+
+// A VST3 host's text entry reaches the plug-in's own reading of texts: what it shows reads back as
+// itself, and a text it cannot read gives back the current value.
+TEST(RealHostText, Vst3TextEntryReadsWhatThePluginShows)
+{
+    juce::String error;
+    auto plugin = host::load(host::Format::vst3, 48000.0, 512, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"level_p1", "Off", "Off"},
+        {"p1_center", "L 35", "L 35"},
+        {"p1_trig_hp", "2.00 kHz", "2.00 kHz"},
+        {"character", "Comp 40", "Comp 40"},
+        {"p1_div", "2 bars", "2 bars"},
+        {"p1_path", "fig 8", "Figure 8"},
+        {"output", "-12.0 dB", "-12.0 dB"},
+        {"p1_front_back", "front50", "Front 50"},
+    };
+    for (const auto& c : cases)
+    {
+        auto* p = host::parameter(*plugin, c.id);
+        ASSERT_NE(p, nullptr) << c.id;
+        EXPECT_EQ(p->getText(p->getValueForText(c.typed), 64), c.shown) << c.id << " '" << c.typed << "'";
+    }
+
+    auto* div = host::parameter(*plugin, "p1_div");
+    ASSERT_NE(div, nullptr);
+    EXPECT_EQ(div->getText(div->getValueForText("3 bars"), 64), div->getText(div->getValue(), 64));
+    EXPECT_EQ(div->getText(div->getValue(), 64), "1 bar");
+}

@@ -258,10 +258,10 @@ TEST_F(Bank, EditedFollowsAnyMoveBeyondTheTolerance)
     ASSERT_FALSE(bank.edited());
     auto& rate = param(p, "p1_rate");
     const float loaded = rate.getValue();
-    rate.setValueNotifyingHost(rate.convertTo0to1(5.501f));
+    params::setPlain(p.apvts, "p1_rate", 5.501f);
     ASSERT_NE(rate.getValue(), loaded);
     EXPECT_FALSE(bank.edited());
-    rate.setValueNotifyingHost(rate.convertTo0to1(5.503f));
+    params::setPlain(p.apvts, "p1_rate", 5.503f);
     EXPECT_TRUE(bank.edited());
     rate.setValueNotifyingHost(loaded);
     EXPECT_FALSE(bank.edited());

@@ -29,9 +29,9 @@ juce::MemoryBlock editedSession()
     GyrelProcessor source;
     source.setCurrentProgram(kTwoMoons);
     param(source, "p1_reverse").setValueNotifyingHost(1.0f);
-    param(source, "p1_path").setValueNotifyingHost(param(source, "p1_path").convertTo0to1(2.0f));
-    param(source, "p1_center").setValueNotifyingHost(param(source, "p1_center").convertTo0to1(37.3f));
-    param(source, "output").setValueNotifyingHost(param(source, "output").convertTo0to1(-3.75f));
+    params::setPlain(source.apvts, "p1_path", 2.0f);
+    params::setPlain(source.apvts, "p1_center", 37.3f);
+    params::setPlain(source.apvts, "output", -3.75f);
     return saved(source);
 }
 

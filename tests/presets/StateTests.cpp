@@ -93,7 +93,7 @@ TEST(SavedState, EveryParameterAndThePresetSurviveAReload)
     GyrelProcessor a;
     a.setCurrentProgram(9);
     scramble(a); // every parameter moves, "compare" and "gain_match" included
-    param(a, "p1_rate").setValueNotifyingHost(param(a, "p1_rate").convertTo0to1(0.123f));
+    proctest::setPlain(a, "p1_rate", 0.123f);
     EXPECT_EQ(savedXml(a)->getStringAttribute("preset"), "9");
 
     GyrelProcessor b;
@@ -255,16 +255,9 @@ TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
         q.prepareToPlay(48000.0, 256);
         EXPECT_TRUE(std::isfinite(q.wetMix.getTargetValue()));
         EXPECT_TRUE(std::isfinite(q.outputGain.getTargetValue()));
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 8; ++block)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample(ch, i, 0.5f * std::sin(0.1f * (float) (block * 256 + i)));
-            q.processBlock(buffer, midi);
-            EXPECT_TRUE(proctest::allFinite(buffer)) << "block " << block;
-        }
+        proctest::playSine(q, 8, 256, 0.1f,
+                           [](const juce::AudioBuffer<float>& out, int block)
+                           { EXPECT_TRUE(proctest::allFinite(out)) << "block " << block; });
     }
 
     // Numbers with surrounding space or an exponent are read as usual.

@@ -157,8 +157,7 @@ TEST_F(Block, DynamicsSitsWhereItIsPlaced)
             auto* src = p.apvts.getParameter(id);
             fresh.apvts.getParameter(id)->setValueNotifyingHost(src->getValue());
         }
-        auto* place = fresh.apvts.getParameter("dyn_place");
-        place->setValueNotifyingHost(place->convertTo0to1((float) c.place));
+        proctest::setPlain(fresh, "dyn_place", (float) c.place);
         fresh.prepareToPlay(kRate, kBlock);
         juce::AudioBuffer<float> io;
         for (int b = 0; b < 4; ++b)

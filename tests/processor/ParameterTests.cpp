@@ -239,3 +239,113 @@ TEST(Parameters, ChoicesStoreTheirIndex)
     EXPECT_FLOAT_EQ(p.apvts.getRawParameterValue("p1_div")->load(), 11.0f);
     EXPECT_EQ(div.getCurrentValueAsText(), "8 bars");
 }
+
+// Every text a parameter shows reads back, through the host's text entry, as the value it shows:
+// all 48 parameters at both ends, their default and values between.
+TEST(ParameterText, EveryShownTextReadsBackAsItsValue)
+{
+    GyrelProcessor p;
+    ASSERT_EQ(p.getParameters().size(), 48);
+    for (auto* base : p.getParameters())
+    {
+        auto& rp = *dynamic_cast<juce::RangedAudioParameter*>(base);
+        for (const float at :
+             {0.0f, 0.03f, 0.1f, 0.25f, 0.37f, 0.5f, 0.62f, 0.75f, 0.9f, 0.97f, 1.0f, rp.getDefaultValue()})
+        {
+            const auto text = rp.getText(at, 64);
+            const float back = rp.getValueForText(text);
+            EXPECT_EQ(rp.getText(back, 64), text) << rp.paramID << " at " << at;
+            if (rp.isDiscrete())
+            {
+                EXPECT_EQ(rp.convertFrom0to1(back), rp.convertFrom0to1(at)) << rp.paramID << " " << text;
+            }
+        }
+    }
+}
+
+// Typed texts, as the plug-in shows them or as a user writes them: any case and spacing, with or
+// without the unit, kHz for Hz, a typographic minus, a choice's button text.
+TEST(ParameterText, TypedTextsGiveTheirValues)
+{
+    GyrelProcessor p;
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"level_p1", "Off", -60.0f},
+        {"level_p2",
+         "\xe2\x88\x92"
+         "12.0 dB",
+         -12.0f},
+        {"level_direct", "+3.0 dB", 3.0f},
+        {"output", "-12.0 dB", -12.0f},
+        {"input", "-12", -12.0f},
+        {"p1_trig_hp", "1.50 kHz", 1500.0f},
+        {"p2_trig_hp", "2.00 kHz", 2000.0f},
+        {"p1_trig_hp", "120 Hz", 120.0f},
+        {"p1_center", "L 35", -35.0f},
+        {"p1_center", "l35", -35.0f},
+        {"p2_center", "R 20", 20.0f},
+        {"p1_center", "Centre", 0.0f},
+        {"p1_front_back", "Front 50", -50.0f},
+        {"p1_front_back", "back 20", 20.0f},
+        {"character", "Comp 40", -40.0f},
+        {"character", "Dirt 75", 75.0f},
+        {"character", "both", 0.0f},
+        {"p1_div", "2 bars", 9.0f},
+        {"p1_div", "1/8T", 1.0f},
+        {"p2_div", "4BARS", 10.0f},
+        {"p1_path", "Figure 8", 2.0f},
+        {"p1_path", "FIG 8", 2.0f},
+        {"p2_path", "drift", 3.0f},
+        {"p1_shape", "Tri", 1.0f},
+        {"p1_trigger", "a/b", 2.0f},
+        {"dyn_place", "PAN 1", 1.0f},
+        {"p1_mode", "3", 3.0f},
+        {"p1_reverse", "On", 1.0f},
+        {"link", "off", 0.0f},
+        {"dyn_hp", "Off", 20.0f},
+        {"dyn_hp", "150 Hz", 150.0f},
+        {"dyn_lp", "Off", 20000.0f},
+        {"dyn_lp", "8.5 kHz", 8500.0f},
+        {"p1_offset", "90\xc2\xb0", 90.0f},
+        {"p1_rate", "0.25 Hz", 0.25f},
+        {"p1_rate", "1.00 Hz", 0.999f},
+        {"p1_rate", "1.0 Hz", 1.0f},
+        {"p1_mod_delay", "10.0 ms", 9.99f},
+        {"p1_predelay", "35ms", 35.0f},
+        {"mix", "33.3%", 33.3f},
+        {"p1_width", "150", 100.0f},
+    };
+    for (const auto& c : cases)
+    {
+        auto& rp = param(p, c.id);
+        const float back = rp.convertFrom0to1(rp.getValueForText(juce::String(juce::CharPointer_UTF8(c.text))));
+        EXPECT_FLOAT_EQ(back, rp.convertFrom0to1(rp.convertTo0to1(c.value))) << c.id << " '" << c.text << "'";
+    }
+}
+
+// A text that cannot be read leaves the value where it was: the host gets the current value back.
+TEST(ParameterText, UnreadableTextKeepsTheValue)
+{
+    GyrelProcessor p;
+    struct Case
+    {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"p1_div", "3 bars"}, {"level_p1", "loud"},    {"p1_center", "Q 35"}, {"p1_width", "35 ms"},
+        {"link", "maybe"},    {"p1_path", ""},         {"p1_rate", "nan"},    {"output", "-inf"},
+        {"p1_mode", "1.5"},   {"dyn_place", "Panner"}, {"p1_trig_hp", "Off"},
+    };
+    for (const auto& c : cases)
+    {
+        auto& rp = param(p, c.id);
+        rp.setValueNotifyingHost(rp.convertTo0to1(rp.convertFrom0to1(0.7f)));
+        EXPECT_FLOAT_EQ(rp.getValueForText(c.text), rp.getValue()) << c.id << " '" << c.text << "'";
+    }
+}

@@ -1,4 +1,4 @@
-#include "processor/GyrelProcessor.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(ProcessorFrame, BusLayouts)
 TEST(ProcessorFrame, PrepareSizesBuffersAndPrimesSmoothers)
 {
     GyrelProcessor p;
-    p.apvts.getParameter("output")->setValueNotifyingHost(p.apvts.getParameter("output")->convertTo0to1(-6.0f));
+    proctest::setPlain(p, "output", -6.0f);
     p.apvts.getParameter("mix")->setValueNotifyingHost(0.5f);
     p.apvts.getParameter("compare")->setValueNotifyingHost(1.0f);
 

@@ -5,7 +5,7 @@
 // Run after JUCE has written the bundle (it rewrites every .ttl on each build). What it changes:
 // - dsp.ttl, each parameter: scale points in the parameter's own units (JUCE writes them normalised
 //   while the range is plain, so hosts would label choices wrongly); units:unit from the parameter's
-//   label; pprop:logarithmic where a frequency or rate range is skewed; labelled scale points for an
+//   definition; pprop:logarithmic where a frequency or rate range is skewed; labelled scale points for an
 //   end of the range the plug-in names in words ("Off").
 // - dsp.ttl, the plug-in: its LV2 class from the VST3 categories; doap:Project, which the doap
 //   properties need; version numbers that say "stable"; no empty foaf:mbox (hosts show the file's
@@ -107,18 +107,29 @@ bool endsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The unit each parameter label stands for; a label missing here stops the build rather than
-// leaving a unit out.
-std::optional<std::string> unitFor(const juce::String& label)
+// The LV2 unit of a parameter, from its definition; a unit missing here is a compiler warning
+// (and a parameter without a definition stops the build) rather than a unit left out.
+std::optional<std::string> unitFor(const juce::RangedAudioParameter& p)
 {
-    static const std::map<juce::String, std::string> units{
-        {"Hz", "units:hz"}, {"ms", "units:ms"}, {"dB", "units:db"}, {"%", "units:pc"}, {"deg", "units:degree"}};
-    if (label.isEmpty())
-        return std::nullopt;
-    const auto it = units.find(label);
-    if (it == units.end())
-        throw Failure{"no LV2 unit for the parameter label \"" + label.toStdString() + "\""};
-    return it->second;
+    const auto* entry = params::find(p.paramID);
+    if (entry == nullptr)
+        throw Failure{"no definition for the parameter \"" + p.paramID.toStdString() + "\""};
+    switch (entry->def->unit)
+    {
+        case params::Unit::hz:
+            return "units:hz";
+        case params::Unit::ms:
+            return "units:ms";
+        case params::Unit::db:
+            return "units:db";
+        case params::Unit::percent:
+            return "units:pc";
+        case params::Unit::degrees:
+            return "units:degree";
+        case params::Unit::none:
+            break;
+    }
+    return std::nullopt;
 }
 
 // Index of the line ending the Turtle statement that starts at `first`.
@@ -168,7 +179,7 @@ void describeParameter(Lines& lines, const juce::RangedAudioParameter& p)
     }
 
     Lines extra;
-    const auto unit = unitFor(p.getLabel());
+    const auto unit = unitFor(p);
     if (unit)
         extra.push_back("\tunits:unit " + *unit + " ;");
 

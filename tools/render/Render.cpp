@@ -319,7 +319,7 @@ void applySettings(GyrelProcessor& processor, const Options& o)
         if (parsed.warning.isNotEmpty())
             std::cerr << "warning: " << parsed.warning << "\n";
         p->beginChangeGesture();
-        p->setValueNotifyingHost(p->convertTo0to1(parsed.value));
+        params::setPlain(processor.apvts, id, parsed.value);
         p->endChangeGesture();
     }
 }

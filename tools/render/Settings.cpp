@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "presets/Bank.h"
+#include "processor/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,45 +14,6 @@ namespace
 // Lower case without white space: how names and value texts are compared, so that "L35",
 // "l 35" and "L 35" all read the same.
 juce::String squash(const juce::String& s) { return s.toLowerCase().removeCharacters(" \t\r\n"); }
-
-// A number at the start of `text`; `rest` is what follows it, trimmed.
-bool readNumber(const juce::String& text, double& number, juce::String& rest)
-{
-    const std::string s = text.trim().toStdString();
-    char* end = nullptr;
-    number = std::strtod(s.c_str(), &end);
-    if (end == s.c_str())
-        return false;
-    rest = juce::String(juce::CharPointer_UTF8(end)).trim();
-    return true;
-}
-
-// The factor a unit typed after a number stands for, or 0 when the unit does not fit the parameter.
-double unitFactor(const juce::String& unit, const juce::String& label)
-{
-    const auto u = squash(unit), l = squash(label);
-    if (u.isEmpty() || u == l)
-        return 1.0;
-    if (l == "hz" && u == "khz")
-        return 1000.0;
-    if (l == "deg" && (u == juce::String(juce::CharPointer_UTF8("\xc2\xb0")) || u == "degrees"))
-        return 1.0;
-    return 0.0;
-}
-
-// How round a number is: 3 for 1000, 0 for 7, -2 for 0.25. Zero is the roundest of all.
-int roundness(double v)
-{
-    if (v == 0.0)
-        return 100;
-    for (int k = 5; k > -4; --k)
-    {
-        const double scaled = v / std::pow(10.0, k);
-        if (std::abs(scaled - std::round(scaled)) < 1e-6)
-            return k;
-    }
-    return -4;
-}
 
 int editDistance(const juce::String& a, const juce::String& b)
 {
@@ -72,33 +34,45 @@ int editDistance(const juce::String& a, const juce::String& b)
     return row.back();
 }
 
-juce::String rangeText(const juce::RangedAudioParameter& p)
+const params::Def& definition(const juce::RangedAudioParameter& p)
 {
-    const auto& r = p.getNormalisableRange();
-    const auto label = p.getLabel();
-    return juce::String(r.start) + " .. " + juce::String(r.end) + (label.isEmpty() ? "" : " " + label);
+    const auto* entry = params::find(p.paramID);
+    jassert(entry != nullptr);
+    return *entry->def;
 }
 
-juce::String choiceList(const juce::RangedAudioParameter& p)
+juce::String rangeText(const params::Def& d)
 {
-    if (auto* c = dynamic_cast<const juce::AudioParameterChoice*>(&p))
-        return c->choices.joinIntoString(", ");
-    return "Off, On";
+    const juce::String label = params::label(d.unit);
+    return juce::String(d.start) + " .. " + juce::String(d.end) + (label.isEmpty() ? "" : " " + label);
 }
 
-bool isChoice(const juce::RangedAudioParameter& p)
+juce::String choiceList(const params::Def& d)
 {
-    return dynamic_cast<const juce::AudioParameterChoice*>(&p) != nullptr
-           || dynamic_cast<const juce::AudioParameterBool*>(&p) != nullptr;
+    return d.kind == params::Kind::choice ? params::names(d).joinIntoString(", ") : juce::String("Off, On");
 }
 
-ParsedValue limited(const juce::RangedAudioParameter& p, double v)
+// What a value of this parameter may be, for an error message.
+juce::String expected(const juce::RangedAudioParameter& p, const params::Def& d)
 {
-    const auto& r = p.getNormalisableRange();
+    switch (d.kind)
+    {
+        case params::Kind::choice:
+            return "one of " + choiceList(d) + " or an index from 0";
+        case params::Kind::toggle:
+            return "one of " + choiceList(d);
+        case params::Kind::real:
+            break;
+    }
+    return "a number in " + rangeText(d) + " or a text such as '" + p.getText(p.getDefaultValue(), 64) + "'";
+}
+
+ParsedValue limited(const juce::RangedAudioParameter& p, const params::Def& d, double v)
+{
     ParsedValue out;
-    out.value = (float) juce::jlimit((double) r.start, (double) r.end, v);
-    if (v < r.start || v > r.end)
-        out.warning = p.paramID + ": " + juce::String(v) + " is outside " + rangeText(p) + "; limited to "
+    out.value = (float) juce::jlimit((double) d.start, (double) d.end, v);
+    if (v < d.start || v > d.end)
+        out.warning = p.paramID + ": " + juce::String(v) + " is outside " + rangeText(d) + "; limited to "
                       + juce::String(out.value);
     return out;
 }
@@ -106,83 +80,16 @@ ParsedValue limited(const juce::RangedAudioParameter& p, double v)
 
 ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& text)
 {
+    const auto& d = definition(p);
     ParsedValue out;
-    const auto wanted = squash(text);
-    if (wanted.isEmpty())
-    {
+    if (text.trim().isEmpty())
         out.error = p.paramID + ": no value given";
-        return out;
-    }
-
-    if (auto* c = dynamic_cast<const juce::AudioParameterChoice*>(&p))
-    {
-        for (int i = 0; i < c->choices.size(); ++i)
-            if (squash(c->choices[i]) == wanted)
-                return limited(p, i);
-    }
-    else if (dynamic_cast<const juce::AudioParameterBool*>(&p) != nullptr)
-    {
-        if (wanted == "on" || wanted == "true" || wanted == "yes")
-            return limited(p, 1.0);
-        if (wanted == "off" || wanted == "false" || wanted == "no")
-            return limited(p, 0.0);
-    }
-
-    double number = 0.0;
-    juce::String rest;
-    if (readNumber(text, number, rest))
-    {
-        if (!std::isfinite(number))
-        {
-            out.error = p.paramID + ": '" + text + "' is not a finite number";
-            return out;
-        }
-        if (isChoice(p) && rest.isEmpty())
-        {
-            if (number != std::floor(number))
-            {
-                out.error = p.paramID + ": '" + text + "' is not one of " + choiceList(p) + " or an index from 0";
-                return out;
-            }
-            return limited(p, number);
-        }
-        if (const double factor = unitFactor(rest, p.getLabel()); !isChoice(p) && factor > 0.0)
-            return limited(p, number * factor);
-    }
-
-    // Texts the parameter shows for its own values: "L 35", "Off", "1.50 kHz".
-    if (!isChoice(p))
-    {
-        const auto& r = p.getNormalisableRange();
-        const double step = r.interval > 0.0f ? r.interval : (r.end - r.start) / 1000.0;
-        const int steps = (int) std::llround((r.end - r.start) / step);
-        std::vector<double> matches;
-        for (int k = 0; k <= steps; ++k)
-        {
-            const double v = std::min((double) r.end, r.start + k * step);
-            if (squash(p.getText(p.convertTo0to1((float) v), 64)) == wanted)
-                matches.push_back(v);
-        }
-        if (!matches.empty())
-        {
-            // Many values share a text ("Off" covers -60 .. -59.95): take the roundest, then the middle one.
-            const double middle = 0.5 * (matches.front() + matches.back());
-            const auto best =
-                std::max_element(matches.begin(), matches.end(),
-                                 [&](double a, double b)
-                                 {
-                                     const int ra = roundness(a), rb = roundness(b);
-                                     return ra != rb ? ra < rb : std::abs(a - middle) > std::abs(b - middle);
-                                 });
-            out.value = (float) *best;
-            return out;
-        }
-    }
-
-    out.error = p.paramID + ": cannot read '" + text + "'; "
-                + (isChoice(p) ? "expected one of " + choiceList(p)
-                               : "expected a number in " + rangeText(p) + " or a text such as '"
-                                     + p.getText(p.getDefaultValue(), 64) + "'");
+    else if (!std::isfinite(text.trim().getDoubleValue()))
+        out.error = p.paramID + ": '" + text + "' is not a finite number";
+    else if (const auto v = params::fromText(d, text))
+        return limited(p, d, *v);
+    else
+        out.error = p.paramID + ": cannot read '" + text + "'; expected " + expected(p, d);
     return out;
 }
 
@@ -249,15 +156,16 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
 
 juce::String describe(const juce::RangedAudioParameter& p)
 {
+    const auto& d = definition(p);
     const auto def = p.getText(p.getDefaultValue(), 64);
     juce::String line = p.paramID.paddedRight(' ', 16) + p.getName(64).paddedRight(' ', 24)
                         + ("value " + p.getCurrentValueAsText() + ";").paddedRight(' ', 20);
-    if (dynamic_cast<const juce::AudioParameterBool*>(&p) != nullptr)
-        return line + "switch, default " + def + "; values Off, On";
-    if (isChoice(p))
-        return line + "choice, default " + def + "; values " + choiceList(p);
-    const auto& r = p.getNormalisableRange();
-    return line + "float " + rangeText(p) + ", default " + juce::String(r.convertFrom0to1(p.getDefaultValue())) + " ("
-           + def + "); texts " + p.getText(0.0f, 64) + " .. " + p.getText(1.0f, 64);
+    if (d.kind == params::Kind::toggle)
+        return line + "switch, default " + def + "; values " + choiceList(d);
+    if (d.kind == params::Kind::choice)
+        return line + "choice, default " + def + "; values " + choiceList(d);
+    return line + "float " + rangeText(d) + ", default "
+           + juce::String(params::range(d).convertFrom0to1(p.getDefaultValue())) + " (" + def + "); texts "
+           + p.getText(0.0f, 64) + " .. " + p.getText(1.0f, 64);
 }
 } // namespace render

@@ -19,9 +19,10 @@ struct ParsedValue
     juce::String warning;
 };
 
-// Accepts a number in the parameter's units (optionally followed by its unit, "35 ms",
-// "1.5 kHz"), a choice name ("Gyrel", "1 bar"), "On"/"Off" for switches, or any text the
-// parameter itself shows for a value ("L 35", "Off", "Comp 40").
+// Reads a value as the plug-in's own text entry does: a number in the parameter's units
+// (optionally with its unit, "35 ms", "1.5 kHz"), a choice name ("Gyrel", "1 bar"), "On"/"Off"
+// for switches, or any text the parameter shows for a value ("L 35", "Off", "Comp 40"). A value
+// outside the range is limited, with a warning.
 ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& text);
 
 // Up to three candidates closest to `wanted`, for "did you mean" hints.

@@ -28,8 +28,7 @@ struct Shot
 void apply(GyrelProcessor& p, const Settings& settings)
 {
     for (const auto& [id, v] : settings)
-        if (auto* rp = p.apvts.getParameter(id))
-            rp->setValueNotifyingHost(rp->convertTo0to1(v));
+        params::setPlain(p.apvts, id, v);
 }
 
 // A tone with a hit every half second: enough for meters, trails and the hit detector.
