@@ -56,6 +56,16 @@ std::vector<BadSampleCase> badSampleCases()
                     cases.push_back({bad, dyn, channels, mode});
     return cases;
 }
+
+// The shortest division gives the largest phase for a position, and DRIFT turns the phase into a
+// segment index: where an absurd position would do the most harm.
+void lockToLargestPhases(GyrelProcessor& p, FakePlayHead& head)
+{
+    set(p, "p1_div", 0.0f);
+    set(p, "p1_path", 3.0f);
+    p.setPlayHead(&head);
+    p.prepareToPlay(kRate, kBlock);
+}
 } // namespace
 
 // One bad sample counts as silence: the plug-in plays on exactly as an instance that got a 0
@@ -180,10 +190,7 @@ TEST(BadHostInput, AbsurdTimeInSamplesPoisonsNothing)
     GyrelProcessor p;
     FakePlayHead head;
     head.info.setIsPlaying(true);
-    set(p, "p1_div", 0.0f);  // the shortest division: the largest phase for a position
-    set(p, "p1_path", 3.0f); // DRIFT turns the phase into a segment index
-    p.setPlayHead(&head);
-    p.prepareToPlay(kRate, kBlock);
+    lockToLargestPhases(p, head);
     juce::MidiBuffer midi;
     int b = 0;
     for (const juce::int64 samples : {std::numeric_limits<juce::int64>::max(), std::numeric_limits<juce::int64>::min(),
@@ -239,10 +246,7 @@ TEST(BadHostInput, BadSongPositionLocksNothing)
     FakePlayHead head;
     head.info.setBpm(120.0);
     head.info.setIsPlaying(true);
-    set(p, "p1_div", 0.0f);  // the shortest division: the largest phase for a position
-    set(p, "p1_path", 3.0f); // DRIFT turns the phase into a segment index
-    p.setPlayHead(&head);
-    p.prepareToPlay(kRate, kBlock);
+    lockToLargestPhases(p, head);
     juce::MidiBuffer midi;
     for (const double ppq : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1.0e300, 8.0})
     {
