@@ -52,10 +52,14 @@ void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
     auto state = apvts.copyState();
     if (!state.isValid())
         return;
-    juce::ValueTree bypassed("PARAM");
-    bypassed.setProperty("id", bypass.paramID, nullptr);
-    bypassed.setProperty("value", bypass.get() ? 1 : 0, nullptr);
-    state.appendChild(bypassed, nullptr);
+    // Only when on: a state that plays is the very bytes builds before the bypass saved.
+    if (bypass.get())
+    {
+        juce::ValueTree bypassed("PARAM");
+        bypassed.setProperty("id", bypass.paramID, nullptr);
+        bypassed.setProperty("value", 1, nullptr);
+        state.appendChild(bypassed, nullptr);
+    }
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }

@@ -60,7 +60,7 @@ TEST(SavedState, BytesAreTheXmlBinaryFormat)
     const auto xml = juce::parseXML(text);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getStringAttribute("preset"), "3");
-    EXPECT_EQ(xml->getNumChildElements(), 49); // and the bypass
+    EXPECT_EQ(xml->getNumChildElements(), 48);
     for (auto* child : xml->getChildIterator())
         EXPECT_EQ(child->getTagName(), "PARAM");
     for (int i = 0; i < 48; ++i)

@@ -211,21 +211,22 @@ TEST(Bypass, MotionKeepsItsPlaceInTheSong)
         }
 }
 
+// States saved before the bypass existed load playing, and one that plays is saved as those
+// builds saved it; a bypassed one comes back bypassed.
 TEST(Bypass, AStateFromBeforeTheBypassLoadsPlaying)
 {
     juce::MemoryBlock old;
-    ASSERT_TRUE(juce::File(GYREL_SOURCE_DIR "/tests/processor/fixtures/state-before-bypass.bin").loadFileAsData(old));
+    ASSERT_TRUE(juce::File(GYREL_SOURCE_DIR "/tests/presets/states/every-parameter.state").loadFileAsData(old));
     GyrelProcessor p;
     auto* bypass = p.getBypassParameter();
     ASSERT_NE(bypass, nullptr);
     bypass->setValueNotifyingHost(1.0f);
     p.setStateInformation(old.getData(), (int) old.getSize());
     EXPECT_EQ(bypass->getValue(), 0.0f);
-    // The rest of that state came back.
-    EXPECT_FLOAT_EQ(p.apvts.getRawParameterValue("p1_width")->load(), 45.0f);
-    EXPECT_FLOAT_EQ(p.apvts.getRawParameterValue("mix")->load(), 70.0f);
+    juce::MemoryBlock resaved;
+    p.getStateInformation(resaved);
+    EXPECT_TRUE(resaved == old);
 
-    // A state saved bypassed comes back bypassed, the 48 values beside it as they were.
     bypass->setValueNotifyingHost(1.0f);
     juce::MemoryBlock saved;
     p.getStateInformation(saved);
@@ -233,10 +234,12 @@ TEST(Bypass, AStateFromBeforeTheBypassLoadsPlaying)
     q.setStateInformation(saved.getData(), (int) saved.getSize());
     ASSERT_NE(q.getBypassParameter(), nullptr);
     EXPECT_EQ(q.getBypassParameter()->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ(q.apvts.getRawParameterValue("p1_width")->load(), 45.0f);
     juce::MemoryBlock again;
     q.getStateInformation(again);
-    EXPECT_EQ(again, saved);
+    EXPECT_TRUE(again == saved);
+    q.getBypassParameter()->setValueNotifyingHost(0.0f);
+    q.getStateInformation(again);
+    EXPECT_TRUE(again == old);
 }
 
 // Bypass is the host's switch, not part of a sound: presets and the editor's 48 leave it alone.
