@@ -39,7 +39,8 @@ juce::AudioBuffer<float> testSignal()
     return source;
 }
 
-void runProcessor(benchmark::State& state, Settings settings)
+// bypassed: every block goes through processBlockBypassed, the way some hosts bypass.
+void runProcessor(benchmark::State& state, Settings settings, bool bypassed = false)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     GyrelProcessor p;
@@ -54,13 +55,22 @@ void runProcessor(benchmark::State& state, Settings settings)
         for (int ch = 0; ch < 2; ++ch)
             io.copyFrom(ch, 0, source, ch, offset, block);
         offset = (offset + block) % source.getNumSamples();
-        p.processBlock(io, midi);
+        if (bypassed)
+            p.processBlockBypassed(io, midi);
+        else
+            p.processBlock(io, midi);
         benchmark::DoNotOptimize(io.getReadPointer(0));
     }
     countPerFrame(state);
 }
 
 void Defaults(benchmark::State& state) { runProcessor(state, {}); }
+// Bypassed at the defaults, and with both panners playing and the dynamics on.
+void Bypassed(benchmark::State& state) { runProcessor(state, {}, true); }
+void BypassedBusy(benchmark::State& state)
+{
+    runProcessor(state, {{"level_p2", 0.0f}, {"p1_trigger", 3.0f}, {"dyn_place", 3.0f}}, true);
+}
 
 void Heavy(benchmark::State& state)
 {
@@ -160,6 +170,8 @@ void ManyInstances(benchmark::State& state)
 BENCHMARK(Defaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Heavy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GainMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bypassed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BypassedBusy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManyInstances)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(SilenceAfterLoud)->Arg(0)->Arg(5)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@ void Engine::prepare(double newSampleRate, int blockSize)
     resize(blockSize);
     gainCoef = static_cast<float>(std::exp(-1.0 / (0.02 * sampleRate))); // 20 ms
     gainsPrimed = false;
+    dynamicsIdle = false;
 }
 
 void Engine::resize(int n)
@@ -46,10 +47,8 @@ void sumSettled(float* out, const float* a, const float* b, const float* d, floa
 }
 } // namespace
 
-float Engine::process(const Params& P, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept
+bool Engine::inputAndMotion(const Params& P, const float* dryL, const float* dryR, int n) noexcept
 {
-    if (n <= 0)
-        return 0.0f;
     if (static_cast<size_t>(n) > mono.size())
         resize(n); // allocates: only when the host breaks its announced block size
     primeGains(P);
@@ -85,17 +84,6 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     else
         std::copy_n(l, n, mono.data());
 
-    // Panner 1's output still feeds the dynamics' envelope and filters when the stage sits on it.
-    const bool silent1 = pannerSilent(0, P) && P.dyn_place != DynPlace::panner1;
-    const bool silent2 = pannerSilent(1, P);
-    std::fill_n(pan1L.data(), n, 0.0f);
-    std::fill_n(pan1R.data(), n, 0.0f);
-    if (!silent2) // a silent Panner 2 adds nothing, and the level sum never reads it
-    {
-        std::fill_n(pan2L.data(), n, 0.0f);
-        std::fill_n(pan2R.data(), n, 0.0f);
-    }
-
     // Both motions hear the same mono signal: when their detectors are in the same state (same
     // high-pass, same history) Panner 2 replays Panner 1's detector values.
     motion[0].setTriggerFilter(P.panner[0].trig_hp);
@@ -127,6 +115,32 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
         motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data(), trace);
         if (shareDetector)
             motion[1].adoptDetectorState(motion[0]);
+    }
+    return stereo;
+}
+
+float Engine::process(const Params& P, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept
+{
+    if (n <= 0)
+        return 0.0f;
+    if (dynamicsIdle)
+    {
+        // Its envelope and filters describe the audio before the pause: start them afresh.
+        dynamics.prepare(sampleRate);
+        dynamicsIdle = false;
+    }
+    const bool stereo = inputAndMotion(P, dryL, dryR, n);
+    const float* l = inL.data();
+    const float* r = inR.data();
+    // Panner 1's output still feeds the dynamics' envelope and filters when the stage sits on it.
+    const bool silent1 = pannerSilent(0, P) && P.dyn_place != DynPlace::panner1;
+    const bool silent2 = pannerSilent(1, P);
+    std::fill_n(pan1L.data(), n, 0.0f);
+    std::fill_n(pan1R.data(), n, 0.0f);
+    if (!silent2) // a silent Panner 2 adds nothing, and the level sum never reads it
+    {
+        std::fill_n(pan2L.data(), n, 0.0f);
+        std::fill_n(pan2R.data(), n, 0.0f);
     }
 
     const float* list[] = {l, stereo ? r : l};
@@ -193,6 +207,25 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
     if (P.dyn_place == DynPlace::output)
         reduction = dynamics.process(wetL, wetR, n, P);
     return reduction;
+}
+
+void Engine::keepTime(const Params& P, const float* dryL, const float* dryR, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    const bool stereo = inputAndMotion(P, dryL, dryR, n);
+    const float* list[] = {inL.data(), stereo ? inR.data() : inL.data()};
+    const int k = stereo ? 2 : 1;
+    spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], nullptr, nullptr, true);
+    spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], nullptr, nullptr,
+                           true);
+    for (int i = 0; i < n; ++i)
+    {
+        gainP1 = stepLevel(gainP1, P.level_p1);
+        gainP2 = stepLevel(gainP2, P.level_p2);
+        gainDirect = stepGain(gainDirect, P.level_direct);
+    }
+    dynamicsIdle = true;
 }
 
 } // namespace ob

@@ -65,6 +65,12 @@ public:
     // infinite input sample is taken as silence, so finite input always gives finite states.
     float process(const Params& p, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept;
 
+    // A block nobody hears (the plug-in is bypassed): the motions run exactly as in process() and
+    // the spatializers' delay lines keep taking the input, so the next process() carries on as if
+    // it had rendered all along; the level gains follow their targets. The dynamics stage does
+    // not run; the next process() starts it afresh rather than from the audio before the pause.
+    void keepTime(const Params& p, const float* dryL, const float* dryR, int n) noexcept;
+
     // Below this, a panner level heading for exactly 0 is snapped to 0.
     static constexpr float kLevelSnap = 0.000001f;
 
@@ -79,9 +85,16 @@ public:
     Spatializer spatializer[2];
     Dynamics dynamics;
 
+    bool dynamicsIdle = false; // keepTime() ran since the dynamics last did
+
     std::vector<float> mono, xs1, ys1, xs2, ys2, pan1L, pan1R, pan2L, pan2R, directL, directR, inL, inR;
     // Panner 1's detector values, for Panner 2 when its detector is in the same state.
     std::vector<float> detFast, detSlow, detLevel;
+
+private:
+    // Input gain into inL/inR, the detector signal and both motions (or the link mirror);
+    // returns true for a stereo input.
+    bool inputAndMotion(const Params& p, const float* dryL, const float* dryR, int n) noexcept;
 };
 
 } // namespace ob

@@ -3,6 +3,7 @@
 #include "editor/GyrelEditor.h"
 #include "engine/Vectorise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,11 +73,13 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
     compareMix.reset(sampleRate, 0.02);
     wetMix.reset(sampleRate, 0.03);
     matchGain.reset(sampleRate, 0.3);
+    bypassMix.reset(sampleRate, 0.01); // short enough to feel instant, long enough not to click
 
     outputGain.setCurrentAndTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load()));
     compareMix.setCurrentAndTargetValue(raw[params::GlobalParam::compare]->load());
     wetMix.setCurrentAndTargetValue(raw[params::GlobalParam::mix]->load() * 0.01f);
     matchGain.setCurrentAndTargetValue(1.0f);
+    bypassMix.setCurrentAndTargetValue(bypass.get() ? 1.0f : 0.0f);
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
     dryPower = wetPower = 0.0;
@@ -235,6 +238,21 @@ WetScan wetPass(bool mix, bool final, const float* const* dry, float* const* wet
 
 void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    process(buffer, bypass.get());
+}
+
+void GyrelProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process(buffer, true);
+}
+
+juce::AudioProcessorParameter* GyrelProcessor::getBypassParameter() const
+{
+    return const_cast<juce::AudioParameterBool*>(&bypass);
+}
+
+void GyrelProcessor::process(juce::AudioBuffer<float>& buffer, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numIn = getTotalNumInputChannels();
@@ -255,11 +273,34 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     float* wet[2] = {wetTarget.getWritePointer(0), wetTarget.getWritePointer(1)};
     const float* dry[2] = {dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1)};
 
-    // Input gain, both motions, both spatializers, the dynamics and the level sum.
-    const float reduction = engine.process(P, dry[0], numIn >= 2 ? dry[1] : nullptr, n, wet[0], wet[1]);
-    publishEngineState(P, n, reduction);
-
-    const float peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
+    const float* dryRight = numIn >= 2 ? dry[1] : nullptr;
+    bypassMix.setTargetValue(bypassed ? 1.0f : 0.0f);
+    float peak = -1.0f;
+    if (bypassMix.getCurrentValue() == 1.0f && !bypassMix.isSmoothing())
+    {
+        // Bypassed: the dry signal (a mono input on both sides), while the motion keeps time.
+        engine.keepTime(P, dry[0], dryRight, n);
+        publishEngineState(P, n, 0.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n(dry[ch], n, wet[ch]);
+    }
+    else
+    {
+        // Input gain, both motions, both spatializers, the dynamics and the level sum.
+        const float reduction = engine.process(P, dry[0], dryRight, n, wet[0], wet[1]);
+        publishEngineState(P, n, reduction);
+        peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
+        if (bypassMix.isSmoothing())
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float b = bypassMix.getNextValue();
+                for (int ch = 0; ch < 2; ++ch)
+                    wet[ch][i] += b * (dry[ch][i] - wet[ch][i]);
+            }
+            peak = -1.0f;
+        }
+    }
 
     if (!direct && numOut >= 1)
         buffer.copyFrom(0, 0, wetBuffer, 0, 0, n);

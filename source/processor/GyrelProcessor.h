@@ -22,6 +22,10 @@ public:
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // For hosts that bypass by calling this: the same as processBlock with `bypass` on.
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -47,6 +51,12 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
 
+    // The host's bypass switch. Not one of the processor's parameters: the wrappers add it as the
+    // host's own (VST3 kIsBypass, LV2 "enabled" port), so presets, the editor and the LV2 control
+    // list never see it. Saved with the state as one more PARAM child; a state without it is not
+    // bypassed.
+    juce::AudioParameterBool bypass{juce::ParameterID{"bypass", 1}, "Bypass", false};
+
     // Published for the editor at the end of each block; one atomic each, no ordering between them.
     std::atomic<float> posX[2]{0.0f, 0.0f};
     std::atomic<float> posY[2]{0.0f, 0.0f};
@@ -71,6 +81,7 @@ public:
     double dryPower = 0.0;
     double wetPower = 0.0;
     double powerCoef = 0.0;
+    juce::SmoothedValue<float> bypassMix{0.0f}; // 0 = processed, 1 = bypassed (the dry signal)
 
 private:
     std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
@@ -107,6 +118,7 @@ private:
     // For a block that comes without any position (LV2 hosts may send one only when it changes):
     // the last block's tempo and lock, its position moved on by its length.
     HostTime carriedTime;
+    void process(juce::AudioBuffer<float>& buffer, bool bypassed);
     void growForLongBlock(int n);
     [[nodiscard]] double copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n);
     [[nodiscard]] HostTime readHostTime(int n);

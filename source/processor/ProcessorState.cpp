@@ -49,9 +49,17 @@ void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
         programHandover->flush();
     // A program change on another thread writes the tree too; it waits for the copy, and the copy for it.
     const juce::ScopedLock lock(bank.lock());
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
     if (!state.isValid())
         return;
+    // Only when on: a state that plays is the very bytes builds before the bypass saved.
+    if (bypass.get())
+    {
+        juce::ValueTree bypassed("PARAM");
+        bypassed.setProperty("id", bypass.paramID, nullptr);
+        bypassed.setProperty("value", 1, nullptr);
+        state.appendChild(bypassed, nullptr);
+    }
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }
@@ -191,9 +199,16 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     dropRepeatedProperties(state);
     defaultUnreadableValues(state, apvts);
     keepParametersTheStateLacks(state, getParameters());
+    // The bypass lives outside the tree; a state saved before it existed plays.
+    const auto bypassed = boundChild(state, bypass.paramID);
+    const bool bypassOn = bypassed.isValid() && isFiniteNumber(bypassed.getProperty("value").toString())
+                          && (float) bypassed.getProperty("value") > 0.5f;
+    for (auto child = boundChild(state, bypass.paramID); child.isValid(); child = boundChild(state, bypass.paramID))
+        state.removeChild(child, nullptr);
 
     const juce::ScopedLock lock(bank.lock());
     apvts.replaceState(state);
+    bypass.setValueNotifyingHost(bypassOn ? 1.0f : 0.0f);
 
     // The tree skips a parameter whose value it takes to be unchanged, judged after snapping: a
     // switch a host set to 0.47 reads as off and keeps 0.47. Bring each to exactly its saved

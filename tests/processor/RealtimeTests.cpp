@@ -43,3 +43,38 @@ TEST(Realtime, ProcessBlockDoesNotAllocateAfterPrepare)
         EXPECT_GT(scope.count(), 0);
     }
 }
+
+// The bypass switches back and forth, both ways a host bypasses, mono and stereo: no allocation.
+TEST(Realtime, SwitchingBypassDoesNotAllocate)
+{
+    for (const int channels : {1, 2})
+    {
+        GyrelProcessor p;
+        if (channels == 1)
+        {
+            ASSERT_TRUE(p.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()));
+        }
+        proctest::setPlain(p, "dyn_place", 1.0f);
+        p.prepareToPlay(48000.0, 512);
+        auto* bypass = p.getBypassParameter();
+        ASSERT_NE(bypass, nullptr);
+
+        juce::AudioBuffer<float> io(2, 512);
+        juce::MidiBuffer midi;
+        int counted = 0;
+        for (int block = 0; block < 60; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    io.setSample(ch, i, 0.3f * std::sin(0.01f * (float) (i + block * 512)));
+            testsupport::CountAllocations scope;
+            bypass->setValueNotifyingHost(block % 20 >= 10 ? 1.0f : 0.0f);
+            if (block % 7 == 3)
+                p.processBlockBypassed(io, midi);
+            else
+                p.processBlock(io, midi);
+            counted += scope.count();
+        }
+        EXPECT_EQ(counted, 0) << channels << " input channel(s)";
+    }
+}
