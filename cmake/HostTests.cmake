@@ -83,3 +83,8 @@ set_tests_properties(ardour_session_round_trip PROPERTIES LABELS host TIMEOUT 30
 add_test(NAME ardour_sync_locks_to_timeline
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-sync "${GYREL_ARTEFACTS}")
 set_tests_properties(ardour_sync_locks_to_timeline PROPERTIES LABELS host TIMEOUT 600)
+
+# Ardour's own bypass switch plays the dry track through the plug-in in both formats.
+add_test(NAME ardour_bypass_plays_dry
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-ardour-bypass "${GYREL_ARTEFACTS}")
+set_tests_properties(ardour_bypass_plays_dry PROPERTIES LABELS host TIMEOUT 300)

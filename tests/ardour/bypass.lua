@@ -1,0 +1,16 @@
+-- usage: SESS_DIR=<copy of base> PLUG_TYPE=VST3|LV2 luasession bypass.lua
+-- bounces the track dry (D), then through the plug-in switched off with Ardour's own bypass (B)
+-- and switched on (A): B should be D, A should not.
+dofile(os.getenv("SCRIPTS") .. "/common.lua")
+open_or_create()
+local t = the_track()
+bounce(t, "D")
+local proc = insert_gyrel(t, 0)
+sleep(0.5)
+proc:deactivate()
+sleep(0.5)
+P("active after deactivate:", proc:active())
+bounce(t, "B")
+proc:activate()
+sleep(0.5)
+bounce(t, "A")
