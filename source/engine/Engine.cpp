@@ -46,13 +46,21 @@ void sumSettled(float* out, const float* a, const float* b, const float* d, floa
 }
 } // namespace
 
-float Engine::process(const Params& P, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept
+BlockResult Engine::process(const Params& P, const Transport& song, const float* dryL, const float* dryR, int n,
+                            float* wetL, float* wetR) noexcept
 {
     if (n <= 0)
-        return 0.0f;
+        return {};
     if (static_cast<size_t>(n) > mono.size())
         resize(n); // allocates: only when the host breaks its announced block size
     primeGains(P);
+
+    // While the host plays, Sync follows the song position exactly, so a looped song restarts
+    // the path; what RESTART and SPEED added stays on top.
+    if (song.playing)
+        for (int i = 0; i < 2; ++i)
+            if (P.panner[i].mode == Mode::sync)
+                motion[i].phase = song.ppq / P.panner[i].beats;
 
     const bool stereo = dryR != nullptr;
     float* l = inL.data();
@@ -192,7 +200,16 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
 
     if (P.dyn_place == DynPlace::output)
         reduction = dynamics.process(wetL, wetR, n, P);
-    return reduction;
+
+    BlockResult out;
+    out.x[0] = xs1.data();
+    out.y[0] = ys1.data();
+    out.x[1] = xs2.data();
+    out.y[1] = ys2.data();
+    out.hits[0] = motion[0].hitCount;
+    out.hits[1] = P.link ? motion[0].hitCount : motion[1].hitCount;
+    out.reductionDb = reduction;
+    return out;
 }
 
 } // namespace ob

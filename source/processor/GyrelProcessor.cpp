@@ -246,7 +246,6 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     const double sumDry = copyDry(buffer, numIn, n);
     const HostTime host = readHostTime(n);
     const ob::Params P = currentParams(host.bpm);
-    lockToSongPosition(P, host);
 
     // The input now lives in dryBuffer, so with two outputs the wet signal is built in the host's
     // buffer itself and never copied; otherwise in wetBuffer.
@@ -256,8 +255,8 @@ void GyrelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     const float* dry[2] = {dryBuffer.getReadPointer(0), dryBuffer.getReadPointer(1)};
 
     // Input gain, both motions, both spatializers, the dynamics and the level sum.
-    const float reduction = engine.process(P, dry[0], numIn >= 2 ? dry[1] : nullptr, n, wet[0], wet[1]);
-    publishEngineState(P, n, reduction);
+    engineBlock = engine.process(P, host.song, dry[0], numIn >= 2 ? dry[1] : nullptr, n, wet[0], wet[1]);
+    publishEngineState(n);
 
     const float peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
 
@@ -329,41 +328,30 @@ GyrelProcessor::HostTime GyrelProcessor::readHostTime(int n)
             ppq = (double) *samples / sampleRate * t.bpm / 60.0; // as if the tempo never changed
         if (ppq && std::isfinite(*ppq) && position->getIsPlaying())
         {
-            t.positionLock = true;
-            t.ppq = *ppq;
+            t.song.playing = true;
+            t.song.ppq = *ppq;
         }
     }
     else
         t = carriedTime;
     carriedTime = t;
-    carriedTime.ppq += n / sampleRate * t.bpm / 60.0;
-    carriedTime.positionLock = t.positionLock && std::isfinite(carriedTime.ppq);
+    carriedTime.song.ppq += n / sampleRate * t.bpm / 60.0;
+    carriedTime.song.playing = t.song.playing && std::isfinite(carriedTime.song.ppq);
     hostBpm.exchange((float) t.bpm);
     return t;
 }
 
-// While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
-void GyrelProcessor::lockToSongPosition(const ob::Params& P, const HostTime& host)
+// The last position of the block, the hit counts and the gain reduction.
+void GyrelProcessor::publishEngineState(int n)
 {
-    if (!host.positionLock)
-        return;
+    const auto& block = engineBlock;
     for (int i = 0; i < 2; ++i)
-        if (P.panner[i].mode == ob::Mode::sync)
-            engine.motion[i].phase =
-                host.ppq / syncBeats(raw.panner[i][params::PannerParam::div]->load(std::memory_order_relaxed));
-}
-
-void GyrelProcessor::publishEngineState(const ob::Params& P, int n, float reduction)
-{
-    const auto& e = engine;
-    const auto last = (size_t) (n - 1);
-    posX[0].exchange(e.xs1[last]);
-    posY[0].exchange(e.ys1[last]);
-    posX[1].exchange(e.xs2[last]);
-    posY[1].exchange(e.ys2[last]);
-    hits[0].exchange(e.motion[0].hitCount);
-    hits[1].exchange(P.link ? e.motion[0].hitCount : e.motion[1].hitCount);
-    dynReductionDb.exchange(P.dyn_place == ob::DynPlace::off ? 0.0f : reduction);
+    {
+        posX[i].exchange(block.x[i][n - 1]);
+        posY[i].exchange(block.y[i][n - 1]);
+        hits[i].exchange(block.hits[i]);
+    }
+    dynReductionDb.exchange(block.reductionDb);
 }
 
 // Gain match: two-second mean-square averages that hold still while the input is silent, and

@@ -44,6 +44,10 @@ public:
     // Every parameter the engine needs for one block, in engine units.
     [[nodiscard]] ob::Params currentParams(double bpm) const;
 
+    // What the engine handed back for the last block (both panners' positions sample by sample),
+    // for tools that run the processor themselves. Audio thread only; valid until the next block.
+    [[nodiscard]] const ob::BlockResult& lastBlock() const noexcept { return engineBlock; }
+
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
 
@@ -61,6 +65,7 @@ public:
     int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
 
     ob::Engine engine;
+    ob::BlockResult engineBlock;
 
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> wetBuffer;
@@ -101,8 +106,7 @@ private:
     struct HostTime
     {
         double bpm = 120.0;
-        bool positionLock = false; // the host plays and gives a song position
-        double ppq = 0.0;
+        ob::Transport song;
     };
     // For a block that comes without any position (LV2 hosts may send one only when it changes):
     // the last block's tempo and lock, its position moved on by its length.
@@ -110,8 +114,7 @@ private:
     void growForLongBlock(int n);
     [[nodiscard]] double copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n);
     [[nodiscard]] HostTime readHostTime(int n);
-    void lockToSongPosition(const ob::Params& P, const HostTime& host);
-    void publishEngineState(const ob::Params& P, int n, float reduction);
+    void publishEngineState(int n);
     // Mix, gain match, compare and output gain on wet; returns the output peak when the last
     // pass measured it, or a negative value when the caller must measure the host's buffer.
     [[nodiscard]] float finalStage(const float* const* dry, float* const* wet, int n, bool direct, float mix,

@@ -29,8 +29,8 @@ ob::Params GyrelProcessor::currentParams(double bpm) const
         p.path = choice<ob::Path>(r, PannerParam::path);
         p.shape = choice<ob::Shape>(r, PannerParam::shape);
         p.reverse = load(r[PannerParam::reverse]) > 0.5f;
-        p.rate = p.mode == ob::Mode::sync ? (bpm / 60.0) / syncBeats(load(r[PannerParam::div]))
-                                          : (double) load(r[PannerParam::rate]);
+        p.beats = syncBeats(load(r[PannerParam::div]));
+        p.rate = p.mode == ob::Mode::sync ? (bpm / 60.0) / p.beats : (double) load(r[PannerParam::rate]);
         p.offset = load(r[PannerParam::offset]) / 360.0f;
         p.width = load(r[PannerParam::width]) * 0.01f;
         p.depth = load(r[PannerParam::depth]) * 0.01f;

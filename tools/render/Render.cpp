@@ -499,10 +499,9 @@ int run(const Options& o)
         outPeak = juce::jmax(outPeak, io.getMagnitude(0, n));
         if (plotOut != nullptr)
         {
-            const auto& e = processor.engine;
-            const int hitCounts[2]{processor.hits[0].load(), processor.hits[1].load()};
-            plot.add(e.xs1.data(), e.ys1.data(), e.xs2.data(), e.ys2.data(), in.getArrayOfReadPointers(), inChannels,
-                     io.getArrayOfReadPointers(), n, hitCounts);
+            const auto& block = processor.lastBlock();
+            plot.add(block.x[0], block.y[0], block.x[1], block.y[1], in.getArrayOfReadPointers(), inChannels,
+                     io.getArrayOfReadPointers(), n, block.hits);
         }
         if (showProgress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100))
         {
