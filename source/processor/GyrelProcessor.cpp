@@ -13,7 +13,6 @@ GyrelProcessor::GyrelProcessor()
     , apvts(*this, nullptr, "TALVOGyrelState", createLayout())
     , bank(apvts, presets::factoryPresets())
 {
-    resolveRawValues();
     if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_AudioUnit
         || wrapperType == wrapperType_AudioUnitv3)
     {
@@ -30,18 +29,7 @@ GyrelProcessor::GyrelProcessor()
 
 GyrelProcessor::~GyrelProcessor() = default;
 
-void GyrelProcessor::resolveRawValues()
-{
-    for (const auto& e : params::all())
-    {
-        auto* value = apvts.getRawParameterValue(e.id);
-        jassert(value != nullptr);
-        if (e.panner < 0)
-            raw.global[(size_t) e.slot] = value;
-        else
-            raw.panner[e.panner].values[(size_t) e.slot] = value;
-    }
-}
+ob::Params GyrelProcessor::currentParams(double bpm) const { return raw.snapshot(bpm); }
 
 const juce::String GyrelProcessor::getName() const { return "TALVO Gyrel"; }
 double GyrelProcessor::getTailLengthSeconds() const { return 0.3; }

@@ -3,15 +3,18 @@
 #include "engine/Engine.h"
 #include "engine/Params.h"
 #include "presets/Bank.h"
+#include "processor/ParameterValues.h"
 #include "processor/Parameters.h"
 #include "processor/ProgramHandover.h"
+#include "processor/Published.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
-class GyrelProcessor : public juce::AudioProcessor
+// The values it publishes are its base, so a view can be handed them without the processor.
+class GyrelProcessor : public juce::AudioProcessor, public Published
 {
 public:
     GyrelProcessor();
@@ -51,19 +54,13 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
 
-    // Published for the editor at the end of each block; one atomic each, no ordering between them.
-    std::atomic<float> posX[2]{0.0f, 0.0f};
-    std::atomic<float> posY[2]{0.0f, 0.0f};
-    std::atomic<int> hits[2]{0, 0};
-    std::atomic<float> dynReductionDb{0.0f};
-    std::atomic<float> inputDb{-100.0f};
-    std::atomic<float> outputDb{-100.0f};
-    std::atomic<float> matchDb{0.0f};
-    std::atomic<float> hostBpm{120.0f};
-
-    double sampleRate = 48000.0;
     int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
 
+private:
+    // Raw parameter values, resolved once from the table: the parameter set never changes.
+    ParameterValues raw{apvts};
+
+    double sampleRate = 48000.0;
     ob::Engine engine;
     ob::BlockResult engineBlock;
 
@@ -77,7 +74,6 @@ public:
     double wetPower = 0.0;
     double powerCoef = 0.0;
 
-private:
     std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
 
     // Formats whose hosts select programs through the program interface hand them over to the
@@ -85,22 +81,6 @@ private:
     // program loads at once. Declared after what it reads and the bank it loads into, so it stops first.
     std::vector<std::atomic<float>> valuesAtSelection; // each parameter's value when the host selected it
     std::unique_ptr<ProgramHandover> programHandover;
-
-    // Raw parameter values, resolved once from the table: the parameter set never changes.
-    struct Raw
-    {
-        using Handle = std::atomic<float>*;
-        struct Panner
-        {
-            std::array<Handle, params::kPannerParams> values{};
-            Handle operator[](params::PannerParam key) const noexcept { return values[(size_t) key]; }
-        };
-        Panner panner[2];
-        std::array<Handle, params::kGlobalParams> global{};
-        Handle operator[](params::GlobalParam key) const noexcept { return global[(size_t) key]; }
-    };
-    Raw raw;
-    void resolveRawValues();
 
     // The steps of processBlock, in its order.
     struct HostTime
