@@ -61,9 +61,10 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
     wetMix.reset(sampleRate, 0.03);
     matchGain.reset(sampleRate, 0.3);
 
-    outputGain.setCurrentAndTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load()));
-    compareMix.setCurrentAndTargetValue(raw[params::GlobalParam::compare]->load());
-    wetMix.setCurrentAndTargetValue(raw[params::GlobalParam::mix]->load() * 0.01f);
+    // The first block starts on the parameters, without a fade.
+    outputGain.setCurrentAndTargetValue(outputTarget());
+    compareMix.setCurrentAndTargetValue(compareTarget());
+    wetMix.setCurrentAndTargetValue(currentParams(120.0).mix); // the mix does not depend on the tempo
     matchGain.setCurrentAndTargetValue(1.0f);
 
     powerCoef = std::exp(-1.0 / (2.0 * sampleRate));
@@ -98,11 +99,21 @@ struct ChannelScan
     double sumSq = 0.0; // sum of squares, in double
 };
 
+// The dry/wet mix of one sample (mix 1: fully processed).
+inline float mixSample(float wet, float dry, float mix) noexcept { return wet * mix + dry * (1.0f - mix); }
+
+// The final stage of one sample: gain match, the compare crossfade to the untouched input, and
+// the output gain.
+inline float finalSample(float wet, float dry, float match, float compare, float output) noexcept
+{
+    return ((1.0f - compare) * wet * match + compare * dry) * output;
+}
+
 // The constants of settled smoothers for a pass over the wet signal.
 struct Stage
 {
-    float mix = 1.0f;     // wet = wet * mix + dry * (1 - mix)
-    float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
+    float mix = 1.0f; // see mixSample() and finalSample()
+    float compare = 0.0f;
     float match = 1.0f;
     float output = 1.0f;
     const float* matchRamp = nullptr; // per-sample match gains, in place of match, for a Ramp pass
@@ -175,17 +186,16 @@ OB_VECTOR_CLONES WetScan wetPass(const float* const* dry, float* const* wet, int
 {
     float peaks[kLanes] = {};
     double sums[kLanes] = {};
-    const float keep = 1.0f - s.mix, through = 1.0f - s.compare;
     const auto sample = [&](int ch, int i, int lane) noexcept
     {
         const float d = dry[ch][i];
         float w = wet[ch][i];
         if constexpr (Mix)
-            w = w * s.mix + d * keep;
+            w = mixSample(w, d, s.mix);
         if constexpr (Measure)
             sums[lane] += (double) w * (double) w;
         if constexpr (Final)
-            w = (through * w * (Ramp ? s.matchRamp[i] : s.match) + s.compare * d) * s.output;
+            w = finalSample(w, d, Ramp ? s.matchRamp[i] : s.match, s.compare, s.output);
         if constexpr (Mix || Final)
             wet[ch][i] = w;
         if constexpr (Peak)
@@ -342,6 +352,16 @@ void GyrelProcessor::publishEngineState(int n)
     dynReductionDb.exchange(block.reductionDb);
 }
 
+float GyrelProcessor::compareTarget() const noexcept
+{
+    return raw[params::GlobalParam::compare]->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f;
+}
+
+float GyrelProcessor::outputTarget() const noexcept
+{
+    return dbToGainOrSilence(raw[params::GlobalParam::output]->load(std::memory_order_relaxed));
+}
+
 // Gain match: two-second mean-square averages that hold still while the input is silent, and
 // the correction's new target when it is on.
 void GyrelProcessor::updateGainMatch(double sumDry, double sumWet, int n, bool gainMatchOn)
@@ -372,8 +392,8 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
     wetMix.setTargetValue(mix);
     if (!gainMatchOn)
         matchGain.setTargetValue(1.0f);
-    compareMix.setTargetValue(raw[params::GlobalParam::compare]->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
-    outputGain.setTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load(std::memory_order_relaxed)));
+    compareMix.setTargetValue(compareTarget());
+    outputGain.setTargetValue(outputTarget());
 
     const bool mixSettled = !wetMix.isSmoothing();
     const bool stageSettled = !compareMix.isSmoothing() && !outputGain.isSmoothing();
@@ -398,7 +418,7 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
         {
             const float m = wetMix.getNextValue();
             for (int ch = 0; ch < 2; ++ch)
-                wet[ch][i] = wet[ch][i] * m + dry[ch][i] * (1.0f - m);
+                wet[ch][i] = mixSample(wet[ch][i], dry[ch][i], m);
         }
         scan = wetPass<true, false>(false, false, dry, wet, n, stage);
     }
@@ -430,7 +450,7 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
                 const float cm = compareMix.getNextValue();
                 const float og = outputGain.getNextValue();
                 for (int ch = 0; ch < 2; ++ch)
-                    wet[ch][i] = ((1.0f - cm) * wet[ch][i] * gm + cm * dry[ch][i]) * og;
+                    wet[ch][i] = finalSample(wet[ch][i], dry[ch][i], gm, cm, og);
             }
         }
         else

@@ -100,6 +100,9 @@ private:
     [[nodiscard]] float finalStage(const float* const* dry, float* const* wet, int n, bool direct, float mix,
                                    double sumDry);
     void updateGainMatch(double sumDry, double sumWet, int n, bool gainMatchOn);
+    // The compare crossfade's and the output gain's targets, from the parameters.
+    [[nodiscard]] float compareTarget() const noexcept;
+    [[nodiscard]] float outputTarget() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelProcessor)
 };
