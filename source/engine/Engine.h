@@ -43,11 +43,11 @@ public:
     BlockResult process(const Params& p, const Transport& song, const float* dryL, const float* dryR, int n,
                         float* wetL, float* wetR) noexcept;
 
-    // Below this, a panner level heading for exactly 0 is snapped to 0.
-    static constexpr float kLevelSnap = 0.000001f;
-
 private:
     friend struct EngineInternals; // tests that poison a module's state directly
+
+    // Below this, a panner level heading for exactly 0 is snapped to 0.
+    static constexpr float kLevelSnap = 0.000001f;
 
     // Every scratch buffer becomes max(n, 1) samples long and zero.
     void resize(int n);
