@@ -1,6 +1,7 @@
 // Editor paint cost with JUCE's software renderer. The sphere cases paint the view at its
 // editor size with both panners audible, full trails and both paths drawn.
 #include "editor/SphereView.h"
+#include "processor/GyrelProcessor.h"
 #include "ui/Skin.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ void paintSphere(benchmark::State& state, bool resize)
                                 {"dyn_place", 3.0f}})
         params::setPlain(p.apvts, id, v);
 
-    SphereView view(p);
+    SphereView view(p.apvts, p);
     view.setSize(800, 356);
     for (int k = 0; k < 48; ++k)
         for (int i = 0; i < 2; ++i)

@@ -47,7 +47,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     , gainMatchAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
           p.apvts, params::id(GlobalParam::gainMatch), gainMatchButton))
     , tabs(p)
-    , sphere(p)
+    , sphere(p.apvts, p)
     , dynPlace(editor::segments(p.apvts, GlobalParam::dynPlace, kDyn))
     , drive(editor::knob(p.apvts, GlobalParam::drive, kDyn, false))
     , character(editor::knob(p.apvts, GlobalParam::character, kDyn, true))

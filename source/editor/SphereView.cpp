@@ -101,10 +101,10 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float r)
 }
 } // namespace
 
-SphereView::SphereView(GyrelProcessor& p)
-    : processor(p)
-    , div{p.apvts.getRawParameterValue(params::id(0, PannerParam::div)),
-          p.apvts.getRawParameterValue(params::id(1, PannerParam::div))}
+SphereView::SphereView(juce::AudioProcessorValueTreeState& apvts, const Published& fromProcessor)
+    : parameters(apvts)
+    , published(fromProcessor)
+    , values(apvts)
 {
     // The panel's dark fill covers every pixel, so nothing under the view needs drawing.
     setOpaque(true);
@@ -123,7 +123,7 @@ int SphereView::selected() const
     return i == 1 ? 1 : 0;
 }
 
-ob::Params SphereView::liveParams() const { return processor.currentParams((double) processor.hostBpm.load()); }
+ob::Params SphereView::liveParams() const { return values.snapshot((double) published.hostBpm.load()); }
 
 bool SphereView::linked() const { return liveParams().link; }
 
@@ -174,13 +174,12 @@ bool SphereView::tick(int panner, float x, float p, int hits)
 SphereView::Inputs SphereView::inputs() const
 {
     Inputs in;
-    in.hostBpm = processor.hostBpm.load();
-    in.dynReductionDb = processor.dynReductionDb.load();
-    in.params = processor.currentParams((double) in.hostBpm);
+    in.hostBpm = published.hostBpm.load();
+    in.dynReductionDb = published.dynReductionDb.load();
+    in.params = values.snapshot((double) in.hostBpm);
     for (int i = 0; i < 2; ++i)
     {
-        in.div[i] = div[i]->load();
-        in.position[i] = {processor.posX[i].load(), processor.posY[i].load()};
+        in.position[i] = {published.posX[i].load(), published.posY[i].load()};
         // A panner that is off shows no marker, trail or flash, however it moves (its position
         // is then left out of the comparison too).
         if (audible(in.params, i))
@@ -202,7 +201,7 @@ bool SphereView::sameDrawing(const Inputs& a, const Inputs& b)
         const auto& t = b.params.panner[i];
         const bool on = audible(a.params, i);
         const bool samePanner =
-            on == audible(b.params, i) && same(a.div[i], b.div[i]) && (!on || same(a.position[i], b.position[i]))
+            on == audible(b.params, i) && same(s.beats, t.beats) && (!on || same(a.position[i], b.position[i]))
             && same(a.flash[i], b.flash[i]) && a.trailVersion[i] == b.trailVersion[i] && s.mode == t.mode
             && s.path == t.path && s.shape == t.shape && s.reverse == t.reverse && same(s.rate, t.rate)
             && same(s.offset, t.offset) && same(s.width, t.width) && same(s.depth, t.depth) && same(s.center, t.center)
@@ -231,8 +230,8 @@ void SphereView::mouseDown(const juce::MouseEvent& e)
         return;
 
     dragging = true;
-    processor.apvts.getParameter(params::id(dragPanner, PannerParam::center))->beginChangeGesture();
-    processor.apvts.getParameter(params::id(dragPanner, PannerParam::frontBack))->beginChangeGesture();
+    parameters.getParameter(params::id(dragPanner, PannerParam::center))->beginChangeGesture();
+    parameters.getParameter(params::id(dragPanner, PannerParam::frontBack))->beginChangeGesture();
     setFromMouse(q);
 }
 
@@ -252,8 +251,8 @@ void SphereView::mouseUp(const juce::MouseEvent&)
 
 void SphereView::endGestures()
 {
-    processor.apvts.getParameter(params::id(dragPanner, PannerParam::center))->endChangeGesture();
-    processor.apvts.getParameter(params::id(dragPanner, PannerParam::frontBack))->endChangeGesture();
+    parameters.getParameter(params::id(dragPanner, PannerParam::center))->endChangeGesture();
+    parameters.getParameter(params::id(dragPanner, PannerParam::frontBack))->endChangeGesture();
 }
 
 void SphereView::setFromMouse(juce::Point<float> q)
@@ -269,7 +268,7 @@ void SphereView::setFromMouse(juce::Point<float> q)
 
     auto set = [this, i](PannerParam key, float value)
     {
-        auto* param = processor.apvts.getParameter(params::id(i, key));
+        auto* param = parameters.getParameter(params::id(i, key));
         param->setValueNotifyingHost(param->convertTo0to1(100.0f * juce::jlimit(-1.0f, 1.0f, value)));
     };
     set(PannerParam::center, u);
@@ -298,9 +297,7 @@ SphereView::Lines SphereView::describe(int panner, const ob::Params& params) con
             break;
         case ob::Mode::sync:
             out.first = path + ", SYNC";
-            out.second =
-                juce::String(kSyncDivs[(size_t) choiceIndex(div[source]->load(), (int) kSyncDivs.size() - 1)].label)
-                + " per cycle";
+            out.second = juce::String(syncDivLabel(s.beats)) + " per cycle";
             break;
         case ob::Mode::free:
             out.first = path + ", FREE";

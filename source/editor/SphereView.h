@@ -1,6 +1,7 @@
 #pragma once
 
-#include "processor/GyrelProcessor.h"
+#include "processor/ParameterValues.h"
+#include "processor/Published.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,11 +12,11 @@
 // The tilted sphere: the listener, both panners' paths, positions, trails and hit flashes, the
 // direct signal, and a text panel that says what each panner does. A drag inside the sphere
 // places the selected panner (its "center" and "front_back"). Message thread only; it reads the
-// processor's published values and parameters and writes parameters only inside gestures.
+// processor's published values and the parameters, and writes parameters only inside gestures.
 class SphereView : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit SphereView(GyrelProcessor& processor);
+    SphereView(juce::AudioProcessorValueTreeState& parameters, const Published& published);
     ~SphereView() override;
 
     void paint(juce::Graphics& g) override;
@@ -49,7 +50,8 @@ public:
     [[nodiscard]] juce::Point<float> toScreen(juce::Point<float> plane) const;
 
     std::function<int()> selectedPanner;
-    GyrelProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    const Published& published;
     std::deque<juce::Point<float>> trails[2];
     int lastHits[2]{-1, -1};
     float flash[2]{0.0f, 0.0f};
@@ -60,13 +62,12 @@ public:
     static constexpr size_t kTrailLength = 48;
 
 private:
-    std::atomic<float>* div[2]; // the snapshot keeps only the rate it gives
+    ParameterValues values; // the parameters in engine units, as the audio thread takes them
 
     // Everything a paint reads that can change while the size stays: taken at the start of each
     // paint and compared at every tick, so a picture that would come out the same is not redrawn.
     struct Inputs
     {
-        float div[2]{};
         float hostBpm = 0.0f, dynReductionDb = 0.0f;
         ob::Params params;
         juce::Point<float> position[2];

@@ -47,11 +47,19 @@ void sumSettled(float* out, const float* a, const float* b, const float* d, floa
 }
 } // namespace
 
-bool Engine::inputAndMotion(const Params& P, const float* dryL, const float* dryR, int n) noexcept
+bool Engine::inputAndMotion(const Params& P, const Transport& song, const float* dryL, const float* dryR,
+                            int n) noexcept
 {
     if (static_cast<size_t>(n) > mono.size())
         resize(n); // allocates: only when the host breaks its announced block size
     primeGains(P);
+
+    // While the host plays, Sync follows the song position exactly, so a looped song restarts
+    // the path; what RESTART and SPEED added stays on top.
+    if (song.playing)
+        for (int i = 0; i < 2; ++i)
+            if (P.panner[i].mode == Mode::sync)
+                motion[i].phase = song.ppq / P.panner[i].beats;
 
     const bool stereo = dryR != nullptr;
     float* l = inL.data();
@@ -116,22 +124,25 @@ bool Engine::inputAndMotion(const Params& P, const float* dryL, const float* dry
         if (shareDetector)
             motion[1].adoptDetectorState(motion[0]);
     }
+
     return stereo;
 }
 
-float Engine::process(const Params& P, const float* dryL, const float* dryR, int n, float* wetL, float* wetR) noexcept
+BlockResult Engine::process(const Params& P, const Transport& song, const float* dryL, const float* dryR, int n,
+                            float* wetL, float* wetR) noexcept
 {
     if (n <= 0)
-        return 0.0f;
+        return {};
     if (dynamicsIdle)
     {
         // Its envelope and filters describe the audio before the pause: start them afresh.
         dynamics.prepare(sampleRate);
         dynamicsIdle = false;
     }
-    const bool stereo = inputAndMotion(P, dryL, dryR, n);
+    const bool stereo = inputAndMotion(P, song, dryL, dryR, n);
     const float* l = inL.data();
     const float* r = inR.data();
+
     // Panner 1's output still feeds the dynamics' envelope and filters when the stage sits on it.
     const bool silent1 = pannerSilent(0, P) && P.dyn_place != DynPlace::panner1;
     const bool silent2 = pannerSilent(1, P);
@@ -206,14 +217,29 @@ float Engine::process(const Params& P, const float* dryL, const float* dryR, int
 
     if (P.dyn_place == DynPlace::output)
         reduction = dynamics.process(wetL, wetR, n, P);
-    return reduction;
+
+    return result(P, reduction);
 }
 
-void Engine::keepTime(const Params& P, const float* dryL, const float* dryR, int n) noexcept
+BlockResult Engine::result(const Params& P, float reductionDb) const noexcept
+{
+    BlockResult out;
+    out.x[0] = xs1.data();
+    out.y[0] = ys1.data();
+    out.x[1] = xs2.data();
+    out.y[1] = ys2.data();
+    out.hits[0] = motion[0].hitCount;
+    out.hits[1] = P.link ? motion[0].hitCount : motion[1].hitCount;
+    out.reductionDb = reductionDb;
+    return out;
+}
+
+BlockResult Engine::keepTime(const Params& P, const Transport& song, const float* dryL, const float* dryR,
+                             int n) noexcept
 {
     if (n <= 0)
-        return;
-    const bool stereo = inputAndMotion(P, dryL, dryR, n);
+        return {};
+    const bool stereo = inputAndMotion(P, song, dryL, dryR, n);
     const float* list[] = {inL.data(), stereo ? inR.data() : inL.data()};
     const int k = stereo ? 2 : 1;
     spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], nullptr, nullptr, true);
@@ -226,6 +252,7 @@ void Engine::keepTime(const Params& P, const float* dryL, const float* dryR, int
         gainDirect = stepGain(gainDirect, P.level_direct);
     }
     dynamicsIdle = true;
+    return result(P, 0.0f);
 }
 
 } // namespace ob

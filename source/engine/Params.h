@@ -52,6 +52,7 @@ struct PannerParams
     Shape shape = Shape::smooth;
     bool reverse = false;
     double rate = 0.5;   // cycles per second
+    double beats = 4.0;  // Sync: one cycle in quarter-note beats, for the lock to the song position
     float offset = 0.0f; // cycles, 0 … 1
     float width = 0.8f;
     float depth = 0.6f;
@@ -80,6 +81,14 @@ struct Params
     float level_p2 = 0.0f;
     float level_direct = 0.0f;
     float mix = 1.0f; // 0 … 1, 1 = fully processed
+};
+
+// Where the host's song is. While it plays, each panner in Sync takes its phase from the song
+// position (ppq / beats), so a looped or relocated song finds the path at the same place.
+struct Transport
+{
+    bool playing = false; // the host plays and gives a song position
+    double ppq = 0.0;     // song position in quarter-note beats
 };
 
 } // namespace ob

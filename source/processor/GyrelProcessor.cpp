@@ -14,7 +14,6 @@ GyrelProcessor::GyrelProcessor()
     , apvts(*this, nullptr, "TALVOGyrelState", createLayout())
     , bank(apvts, presets::factoryPresets())
 {
-    resolveRawValues();
     if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_AudioUnit
         || wrapperType == wrapperType_AudioUnitv3)
     {
@@ -31,18 +30,7 @@ GyrelProcessor::GyrelProcessor()
 
 GyrelProcessor::~GyrelProcessor() = default;
 
-void GyrelProcessor::resolveRawValues()
-{
-    for (const auto& e : params::all())
-    {
-        auto* value = apvts.getRawParameterValue(e.id);
-        jassert(value != nullptr);
-        if (e.panner < 0)
-            raw.global[(size_t) e.slot] = value;
-        else
-            raw.panner[e.panner].values[(size_t) e.slot] = value;
-    }
-}
+ob::Params GyrelProcessor::currentParams(double bpm) const { return raw.snapshot(bpm); }
 
 const juce::String GyrelProcessor::getName() const { return "TALVO Gyrel"; }
 double GyrelProcessor::getTailLengthSeconds() const { return 0.3; }
@@ -75,9 +63,10 @@ void GyrelProcessor::prepareToPlay(double newSampleRate, int maximumExpectedSamp
     matchGain.reset(sampleRate, 0.3);
     bypassMix.reset(sampleRate, 0.01); // short enough to feel instant, long enough not to click
 
-    outputGain.setCurrentAndTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load()));
-    compareMix.setCurrentAndTargetValue(raw[params::GlobalParam::compare]->load());
-    wetMix.setCurrentAndTargetValue(raw[params::GlobalParam::mix]->load() * 0.01f);
+    // The first block starts on the parameters, without a fade.
+    outputGain.setCurrentAndTargetValue(outputTarget());
+    compareMix.setCurrentAndTargetValue(compareTarget());
+    wetMix.setCurrentAndTargetValue(currentParams(120.0).mix); // the mix does not depend on the tempo
     matchGain.setCurrentAndTargetValue(1.0f);
     bypassMix.setCurrentAndTargetValue(bypass.get() ? 1.0f : 0.0f);
 
@@ -113,11 +102,21 @@ struct ChannelScan
     double sumSq = 0.0; // sum of squares, in double
 };
 
+// The dry/wet mix of one sample (mix 1: fully processed).
+inline float mixSample(float wet, float dry, float mix) noexcept { return wet * mix + dry * (1.0f - mix); }
+
+// The final stage of one sample: gain match, the compare crossfade to the untouched input, and
+// the output gain.
+inline float finalSample(float wet, float dry, float match, float compare, float output) noexcept
+{
+    return ((1.0f - compare) * wet * match + compare * dry) * output;
+}
+
 // The constants of settled smoothers for a pass over the wet signal.
 struct Stage
 {
-    float mix = 1.0f;     // wet = wet * mix + dry * (1 - mix)
-    float compare = 0.0f; // out = ((1 - compare) * wet * match + compare * dry) * output
+    float mix = 1.0f; // see mixSample() and finalSample()
+    float compare = 0.0f;
     float match = 1.0f;
     float output = 1.0f;
     const float* matchRamp = nullptr; // per-sample match gains, in place of match, for a Ramp pass
@@ -190,17 +189,16 @@ OB_VECTOR_CLONES WetScan wetPass(const float* const* dry, float* const* wet, int
 {
     float peaks[kLanes] = {};
     double sums[kLanes] = {};
-    const float keep = 1.0f - s.mix, through = 1.0f - s.compare;
     const auto sample = [&](int ch, int i, int lane) noexcept
     {
         const float d = dry[ch][i];
         float w = wet[ch][i];
         if constexpr (Mix)
-            w = w * s.mix + d * keep;
+            w = mixSample(w, d, s.mix);
         if constexpr (Measure)
             sums[lane] += (double) w * (double) w;
         if constexpr (Final)
-            w = (through * w * (Ramp ? s.matchRamp[i] : s.match) + s.compare * d) * s.output;
+            w = finalSample(w, d, Ramp ? s.matchRamp[i] : s.match, s.compare, s.output);
         if constexpr (Mix || Final)
             wet[ch][i] = w;
         if constexpr (Peak)
@@ -264,7 +262,6 @@ void GyrelProcessor::process(juce::AudioBuffer<float>& buffer, bool bypassed)
     const double sumDry = copyDry(buffer, numIn, n);
     const HostTime host = readHostTime(n);
     const ob::Params P = currentParams(host.bpm);
-    lockToSongPosition(P, host);
 
     // The input now lives in dryBuffer, so with two outputs the wet signal is built in the host's
     // buffer itself and never copied; otherwise in wetBuffer.
@@ -279,16 +276,16 @@ void GyrelProcessor::process(juce::AudioBuffer<float>& buffer, bool bypassed)
     if (bypassMix.getCurrentValue() == 1.0f && !bypassMix.isSmoothing())
     {
         // Bypassed: the dry signal (a mono input on both sides), while the motion keeps time.
-        engine.keepTime(P, dry[0], dryRight, n);
-        publishEngineState(P, n, 0.0f);
+        engineBlock = engine.keepTime(P, host.song, dry[0], dryRight, n);
+        publishEngineState(n);
         for (int ch = 0; ch < 2; ++ch)
             std::copy_n(dry[ch], n, wet[ch]);
     }
     else
     {
         // Input gain, both motions, both spatializers, the dynamics and the level sum.
-        const float reduction = engine.process(P, dry[0], dryRight, n, wet[0], wet[1]);
-        publishEngineState(P, n, reduction);
+        engineBlock = engine.process(P, host.song, dry[0], dryRight, n, wet[0], wet[1]);
+        publishEngineState(n);
         peak = finalStage(dry, wet, n, direct, P.mix, sumDry);
         if (bypassMix.isSmoothing())
         {
@@ -370,41 +367,40 @@ GyrelProcessor::HostTime GyrelProcessor::readHostTime(int n)
             ppq = (double) *samples / sampleRate * t.bpm / 60.0; // as if the tempo never changed
         if (ppq && std::isfinite(*ppq) && position->getIsPlaying())
         {
-            t.positionLock = true;
-            t.ppq = *ppq;
+            t.song.playing = true;
+            t.song.ppq = *ppq;
         }
     }
     else
         t = carriedTime;
     carriedTime = t;
-    carriedTime.ppq += n / sampleRate * t.bpm / 60.0;
-    carriedTime.positionLock = t.positionLock && std::isfinite(carriedTime.ppq);
+    carriedTime.song.ppq += n / sampleRate * t.bpm / 60.0;
+    carriedTime.song.playing = t.song.playing && std::isfinite(carriedTime.song.ppq);
     hostBpm.exchange((float) t.bpm);
     return t;
 }
 
-// While the host plays, Sync follows the song position exactly, so a looped song restarts the path.
-void GyrelProcessor::lockToSongPosition(const ob::Params& P, const HostTime& host)
+// The last position of the block, the hit counts and the gain reduction.
+void GyrelProcessor::publishEngineState(int n)
 {
-    if (!host.positionLock)
-        return;
+    const auto& block = engineBlock;
     for (int i = 0; i < 2; ++i)
-        if (P.panner[i].mode == ob::Mode::sync)
-            engine.motion[i].phase =
-                host.ppq / syncBeats(raw.panner[i][params::PannerParam::div]->load(std::memory_order_relaxed));
+    {
+        posX[i].exchange(block.x[i][n - 1]);
+        posY[i].exchange(block.y[i][n - 1]);
+        hits[i].exchange(block.hits[i]);
+    }
+    dynReductionDb.exchange(block.reductionDb);
 }
 
-void GyrelProcessor::publishEngineState(const ob::Params& P, int n, float reduction)
+float GyrelProcessor::compareTarget() const noexcept
 {
-    const auto& e = engine;
-    const auto last = (size_t) (n - 1);
-    posX[0].exchange(e.xs1[last]);
-    posY[0].exchange(e.ys1[last]);
-    posX[1].exchange(e.xs2[last]);
-    posY[1].exchange(e.ys2[last]);
-    hits[0].exchange(e.motion[0].hitCount);
-    hits[1].exchange(P.link ? e.motion[0].hitCount : e.motion[1].hitCount);
-    dynReductionDb.exchange(P.dyn_place == ob::DynPlace::off ? 0.0f : reduction);
+    return raw[params::GlobalParam::compare]->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f;
+}
+
+float GyrelProcessor::outputTarget() const noexcept
+{
+    return dbToGainOrSilence(raw[params::GlobalParam::output]->load(std::memory_order_relaxed));
 }
 
 // Gain match: two-second mean-square averages that hold still while the input is silent, and
@@ -437,8 +433,8 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
     wetMix.setTargetValue(mix);
     if (!gainMatchOn)
         matchGain.setTargetValue(1.0f);
-    compareMix.setTargetValue(raw[params::GlobalParam::compare]->load(std::memory_order_relaxed) > 0.5f ? 1.0f : 0.0f);
-    outputGain.setTargetValue(dbToGainOrSilence(raw[params::GlobalParam::output]->load(std::memory_order_relaxed)));
+    compareMix.setTargetValue(compareTarget());
+    outputGain.setTargetValue(outputTarget());
 
     const bool mixSettled = !wetMix.isSmoothing();
     const bool stageSettled = !compareMix.isSmoothing() && !outputGain.isSmoothing();
@@ -463,7 +459,7 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
         {
             const float m = wetMix.getNextValue();
             for (int ch = 0; ch < 2; ++ch)
-                wet[ch][i] = wet[ch][i] * m + dry[ch][i] * (1.0f - m);
+                wet[ch][i] = mixSample(wet[ch][i], dry[ch][i], m);
         }
         scan = wetPass<true, false>(false, false, dry, wet, n, stage);
     }
@@ -495,7 +491,7 @@ float GyrelProcessor::finalStage(const float* const* dry, float* const* wet, int
                 const float cm = compareMix.getNextValue();
                 const float og = outputGain.getNextValue();
                 for (int ch = 0; ch < 2; ++ch)
-                    wet[ch][i] = ((1.0f - cm) * wet[ch][i] * gm + cm * dry[ch][i]) * og;
+                    wet[ch][i] = finalSample(wet[ch][i], dry[ch][i], gm, cm, og);
             }
         }
         else

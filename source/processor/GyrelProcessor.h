@@ -3,15 +3,18 @@
 #include "engine/Engine.h"
 #include "engine/Params.h"
 #include "presets/Bank.h"
+#include "processor/ParameterValues.h"
 #include "processor/Parameters.h"
 #include "processor/ProgramHandover.h"
+#include "processor/Published.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
-class GyrelProcessor : public juce::AudioProcessor
+// The values it publishes are its base, so a view can be handed them without the processor.
+class GyrelProcessor : public juce::AudioProcessor, public Published
 {
 public:
     GyrelProcessor();
@@ -48,6 +51,10 @@ public:
     // Every parameter the engine needs for one block, in engine units.
     [[nodiscard]] ob::Params currentParams(double bpm) const;
 
+    // What the engine handed back for the last block (both panners' positions sample by sample),
+    // for tools that run the processor themselves. Audio thread only; valid until the next block.
+    [[nodiscard]] const ob::BlockResult& lastBlock() const noexcept { return engineBlock; }
+
     juce::AudioProcessorValueTreeState apvts;
     presets::Bank bank;
 
@@ -57,20 +64,15 @@ public:
     // bypassed.
     juce::AudioParameterBool bypass{juce::ParameterID{"bypass", 1}, "Bypass", false};
 
-    // Published for the editor at the end of each block; one atomic each, no ordering between them.
-    std::atomic<float> posX[2]{0.0f, 0.0f};
-    std::atomic<float> posY[2]{0.0f, 0.0f};
-    std::atomic<int> hits[2]{0, 0};
-    std::atomic<float> dynReductionDb{0.0f};
-    std::atomic<float> inputDb{-100.0f};
-    std::atomic<float> outputDb{-100.0f};
-    std::atomic<float> matchDb{0.0f};
-    std::atomic<float> hostBpm{120.0f};
-
-    double sampleRate = 48000.0;
     int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
 
+private:
+    // Raw parameter values, resolved once from the table: the parameter set never changes.
+    ParameterValues raw{apvts};
+
+    double sampleRate = 48000.0;
     ob::Engine engine;
+    ob::BlockResult engineBlock;
 
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> wetBuffer;
@@ -83,7 +85,6 @@ public:
     double powerCoef = 0.0;
     juce::SmoothedValue<float> bypassMix{0.0f}; // 0 = processed, 1 = bypassed (the dry signal)
 
-private:
     std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
 
     // Formats whose hosts select programs through the program interface hand them over to the
@@ -92,28 +93,11 @@ private:
     std::vector<std::atomic<float>> valuesAtSelection; // each parameter's value when the host selected it
     std::unique_ptr<ProgramHandover> programHandover;
 
-    // Raw parameter values, resolved once from the table: the parameter set never changes.
-    struct Raw
-    {
-        using Handle = std::atomic<float>*;
-        struct Panner
-        {
-            std::array<Handle, params::kPannerParams> values{};
-            Handle operator[](params::PannerParam key) const noexcept { return values[(size_t) key]; }
-        };
-        Panner panner[2];
-        std::array<Handle, params::kGlobalParams> global{};
-        Handle operator[](params::GlobalParam key) const noexcept { return global[(size_t) key]; }
-    };
-    Raw raw;
-    void resolveRawValues();
-
     // The steps of processBlock, in its order.
     struct HostTime
     {
         double bpm = 120.0;
-        bool positionLock = false; // the host plays and gives a song position
-        double ppq = 0.0;
+        ob::Transport song;
     };
     // For a block that comes without any position (LV2 hosts may send one only when it changes):
     // the last block's tempo and lock, its position moved on by its length.
@@ -122,13 +106,15 @@ private:
     void growForLongBlock(int n);
     [[nodiscard]] double copyDry(const juce::AudioBuffer<float>& buffer, int numIn, int n);
     [[nodiscard]] HostTime readHostTime(int n);
-    void lockToSongPosition(const ob::Params& P, const HostTime& host);
-    void publishEngineState(const ob::Params& P, int n, float reduction);
+    void publishEngineState(int n);
     // Mix, gain match, compare and output gain on wet; returns the output peak when the last
     // pass measured it, or a negative value when the caller must measure the host's buffer.
     [[nodiscard]] float finalStage(const float* const* dry, float* const* wet, int n, bool direct, float mix,
                                    double sumDry);
     void updateGainMatch(double sumDry, double sumWet, int n, bool gainMatchOn);
+    // The compare crossfade's and the output gain's targets, from the parameters.
+    [[nodiscard]] float compareTarget() const noexcept;
+    [[nodiscard]] float outputTarget() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelProcessor)
 };

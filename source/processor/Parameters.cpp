@@ -25,6 +25,14 @@ double syncBeats(float rawDiv) noexcept
     return kSyncDivs[(size_t) choiceIndex(rawDiv, (int) kSyncDivs.size() - 1)].beats;
 }
 
+const char* syncDivLabel(double beats) noexcept
+{
+    for (const auto& d : kSyncDivs)
+        if (d.beats == beats)
+            return d.label;
+    return "";
+}
+
 namespace
 {
 // Nearest integer, ties to even (the default rounding mode).

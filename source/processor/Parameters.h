@@ -37,6 +37,8 @@ inline constexpr std::array<SyncDiv, 12> kSyncDivs{{
 
 // Beats per cycle for a raw "div" value, truncated and limited to the table.
 double syncBeats(float rawDiv) noexcept;
+// The division of that many beats per cycle ("1 bar"); empty when none has exactly that many.
+const char* syncDivLabel(double beats) noexcept;
 
 // Truncates a raw choice value towards zero and limits it to 0 … top.
 int choiceIndex(float raw, int top) noexcept;

@@ -1,6 +1,7 @@
 // The sphere view: placing a panner by dragging, trails, hit flashes, the text panel, and a
 // marker that sits where the processed sound is.
 #include "editor/SphereView.h"
+#include "processor/GyrelProcessor.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
 #include "ui/UiTestSupport.h"
@@ -37,7 +38,7 @@ struct Sphere : testing::Test
     }
 
     GyrelProcessor proc;
-    SphereView view{proc};
+    SphereView view{proc.apvts, proc};
     int selected = 0;
 };
 } // namespace
@@ -103,7 +104,7 @@ TEST_F(Sphere, ADragIsOneGestureOnThePannerItStartedOn)
 
     // A view closed mid-drag still ends its gesture.
     {
-        SphereView other(proc);
+        SphereView other(proc.apvts, proc);
         other.selectedPanner = [] { return 1; };
         other.setSize(800, 356);
         uitest::renderComponent(other);
@@ -391,7 +392,7 @@ TEST_F(Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
         SCOPED_TRACE(juce::String(k.w) + " x " + juce::String(k.h) + " @ " + juce::String(k.scale));
         view.setSize(k.w, k.h);
         const auto reused = paintAt(view, k.scale);
-        SphereView fresh(proc);
+        SphereView fresh(proc.apvts, proc);
         fresh.setSize(k.w, k.h);
         EXPECT_EQ(uitest::differingPixels(reused, paintAt(fresh, k.scale)), 0);
     }

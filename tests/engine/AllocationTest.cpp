@@ -30,14 +30,17 @@ TEST(Allocation, BlocksAfterPrepareAllocateNothing)
     }
     EXPECT_EQ(counted, 0);
 
-    // Only a longer block than prepared grows the buffers.
+    // Only a longer block than prepared grows the buffers, and only the first time.
     std::vector<float> big(1024, 0.1f), bl(1024), br(1024);
     {
         testsupport::CountAllocations scope;
         obtest::runBlock(e, settings[0], big.data(), nullptr, 1024, bl.data(), br.data());
         EXPECT_GT(scope.count(), 0);
     }
-    EXPECT_EQ(e.mono.size(), 1024u);
+    testsupport::CountAllocations scope;
+    obtest::runBlock(e, settings[1], big.data(), big.data(), 1024, bl.data(), br.data());
+    obtest::runBlock(e, settings[0], big.data(), nullptr, 512, bl.data(), br.data());
+    EXPECT_EQ(scope.count(), 0);
 }
 
 } // namespace

@@ -11,11 +11,11 @@
 namespace obtest
 {
 
-// inR may be null for a mono input. Returns the dynamics' gain reduction (0 when off).
-inline float runBlock(ob::Engine& e, const ob::Params& P, const float* inL, const float* inR, int n, float* outL,
-                      float* outR)
+// inR may be null for a mono input. The host is stopped unless `song` says otherwise.
+inline ob::BlockResult runBlock(ob::Engine& e, const ob::Params& P, const float* inL, const float* inR, int n,
+                                float* outL, float* outR, const ob::Transport& song = {})
 {
-    return e.process(P, inL, inR, n, outL, outR);
+    return e.process(P, song, inL, inR, n, outL, outR);
 }
 
 // Plug-in defaults in engine units: Panner 1 Swing in Sync at full level, Panner 2 (Gyrel) and

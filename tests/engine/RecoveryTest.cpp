@@ -7,6 +7,17 @@
 #include <limits>
 #include <vector>
 
+namespace ob
+{
+// The way in for poisoning a module's state directly.
+struct EngineInternals
+{
+    static Motion& motion(Engine& e, int i) { return e.motion[i]; }
+    static Spatializer& spatializer(Engine& e, int i) { return e.spatializer[i]; }
+    static Dynamics& dynamics(Engine& e) { return e.dynamics; }
+};
+} // namespace ob
+
 // The engine's states never keep a NaN or an infinity: whatever slips in (a bad sample, an
 // overflow, a phase from a bad song position) is gone again within a block.
 namespace
@@ -21,6 +32,7 @@ struct EngineRun
     ob::Engine e;
     std::vector<float> l = std::vector<float>(kBlock), r = std::vector<float>(kBlock);
     std::vector<float> outL = std::vector<float>(kBlock), outR = std::vector<float>(kBlock);
+    ob::BlockResult last;
 
     EngineRun() { e.prepare(kRate, kBlock); }
 
@@ -35,17 +47,17 @@ struct EngineRun
         }
         if (sample100 != nullptr)
             l[100] = *sample100;
-        e.process(p, l.data(), r.data(), kBlock, outL.data(), outR.data());
+        last = e.process(p, {}, l.data(), r.data(), kBlock, outL.data(), outR.data());
     }
 
     [[nodiscard]] bool finite() const
     {
         const auto ok = [](float v) { return std::isfinite(v); };
-        return std::all_of(outL.begin(), outL.end(), ok) && std::all_of(outR.begin(), outR.end(), ok)
-               && std::all_of(e.xs1.begin(), e.xs1.begin() + kBlock, ok)
-               && std::all_of(e.ys1.begin(), e.ys1.begin() + kBlock, ok)
-               && std::all_of(e.xs2.begin(), e.xs2.begin() + kBlock, ok)
-               && std::all_of(e.ys2.begin(), e.ys2.begin() + kBlock, ok);
+        bool positions = true;
+        for (int i = 0; i < 2; ++i)
+            positions = positions && std::all_of(last.x[i], last.x[i] + kBlock, ok)
+                        && std::all_of(last.y[i], last.y[i] + kBlock, ok);
+        return std::all_of(outL.begin(), outL.end(), ok) && std::all_of(outR.begin(), outR.end(), ok) && positions;
     }
 };
 
@@ -114,38 +126,40 @@ TEST(Recovery, PoisonedStatesStartAfresh)
             EngineRun run;
             for (int b = 0; b < 4; ++b)
                 run.block(p, b);
-            auto& e = run.e;
+            auto& motion0 = ob::EngineInternals::motion(run.e, 0);
+            auto& motion1 = ob::EngineInternals::motion(run.e, 1);
+            auto& spatializer = ob::EngineInternals::spatializer(run.e, 0);
+            auto& dynamics = ob::EngineInternals::dynamics(run.e);
             switch (where)
             {
                 case 0: // a spatializer's low-pass, with the lines holding the cause
                 {
                     // A line's length of it reaches every read, however long the delay.
-                    const int n = e.spatializer[0].getLineSize();
+                    const int n = spatializer.getLineSize();
                     std::vector<float> bad(static_cast<size_t>(n), poison), centre(bad.size(), 0.0f), out(bad.size());
                     const float* in[] = {bad.data()};
-                    e.spatializer[0].process(in, 1, n, centre.data(), centre.data(), p.panner[0], out.data(),
-                                             out.data());
-                    ASSERT_FALSE(std::isfinite(e.spatializer[0].lowPassState(0)));
+                    spatializer.process(in, 1, n, centre.data(), centre.data(), p.panner[0], out.data(), out.data());
+                    ASSERT_FALSE(std::isfinite(spatializer.lowPassState(0)));
                     break;
                 }
                 case 1: // the dynamics' envelope and high-pass
                 {
                     std::vector<float> badL(kBlock, poison), badR(kBlock, 0.0f);
-                    e.dynamics.process(badL.data(), badR.data(), kBlock, p);
-                    ASSERT_FALSE(std::isfinite(e.dynamics.envelope()));
+                    dynamics.process(badL.data(), badR.data(), kBlock, p);
+                    ASSERT_FALSE(std::isfinite(dynamics.envelope()));
                     break;
                 }
                 case 2: // a detector's envelopes and high-pass
                 {
                     std::vector<float> bad(kBlock, poison), xs(kBlock), ys(kBlock);
-                    e.motion[0].process(p.panner[0], bad.data(), kBlock, xs.data(), ys.data());
-                    ASSERT_FALSE(std::isfinite(e.motion[0].slowEnvelope()));
-                    ASSERT_FALSE(std::isfinite(e.motion[0].triggerFilter().z1));
+                    motion0.process(p.panner[0], bad.data(), kBlock, xs.data(), ys.data());
+                    ASSERT_FALSE(std::isfinite(motion0.slowEnvelope()));
+                    ASSERT_FALSE(std::isfinite(motion0.triggerFilter().z1));
                     break;
                 }
                 default: // the phases, as a bad song position would leave them
-                    e.motion[1].phase = poison;
-                    e.motion[1].extraPhase = poison;
+                    motion1.phase = poison;
+                    motion1.extraPhase = poison;
                     break;
             }
             run.block(p, 4);
@@ -153,11 +167,10 @@ TEST(Recovery, PoisonedStatesStartAfresh)
             for (int b = 5; b < 8; ++b)
                 run.block(p, b);
             EXPECT_TRUE(run.finite());
-            EXPECT_TRUE(std::isfinite(e.spatializer[0].lowPassState(0))
-                        && std::isfinite(e.spatializer[0].lowPassState(1)));
-            EXPECT_TRUE(std::isfinite(e.dynamics.envelope()) && std::isfinite(e.motion[0].slowEnvelope())
-                        && std::isfinite(e.motion[0].triggerFilter().z1));
-            EXPECT_TRUE(std::isfinite(e.motion[1].phase) && std::isfinite(e.motion[1].extraPhase));
+            EXPECT_TRUE(std::isfinite(spatializer.lowPassState(0)) && std::isfinite(spatializer.lowPassState(1)));
+            EXPECT_TRUE(std::isfinite(dynamics.envelope()) && std::isfinite(motion0.slowEnvelope())
+                        && std::isfinite(motion0.triggerFilter().z1));
+            EXPECT_TRUE(std::isfinite(motion1.phase) && std::isfinite(motion1.extraPhase));
             const float peak = *std::max_element(run.outL.begin(), run.outL.end());
             EXPECT_GT(peak, 0.01f); // playing, not silenced
         }

@@ -146,30 +146,36 @@ void compareWithReference(uint32_t seedBase, bool alikeDetectors, float& worstOu
                 if (!parted)
                     P.panner[1].trig_hp = P.panner[0].trig_hp;
             }
-            if (g.chance(0.1)) // the owner's host-position lock, sometimes far into a song
+            // The lock to a playing host's song position, sometimes far into a song: each panner
+            // in Sync takes ppq / beats (both at the default 4 beats, so the phases are exact).
+            ob::Transport song;
+            if (g.chance(0.1))
+            {
+                const double phase = g.chance(0.5) ? static_cast<double>(g.uni(0.0f, 4.0f))
+                                                   : 3.0e5 + static_cast<double>(g.uni(0.0f, 1.0f));
+                song = {true, phase * 4.0};
                 for (int i = 0; i < 2; ++i)
-                {
-                    const double phase = g.chance(0.5) ? static_cast<double>(g.uni(0.0f, 4.0f))
-                                                       : 3.0e5 + static_cast<double>(g.uni(0.0f, 1.0f));
-                    e.motion[i].phase = ref.motion[i].phase = phase;
-                }
+                    if (P.panner[i].mode == ob::Mode::sync)
+                        ref.motion[i].phase = phase;
+            }
             const int n = g.chance(0.2) ? g.pick(1, 40) : g.pick(100, 700);
             const auto inL = randomInput(g, n), inR = randomInput(g, n);
             std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n)), rl(l), rr(r);
             std::vector<float> xs1, ys1, xs2, ys2;
-            const float red = obtest::runBlock(e, P, inL.data(), stereo ? inR.data() : nullptr, n, l.data(), r.data());
+            const auto res =
+                obtest::runBlock(e, P, inL.data(), stereo ? inR.data() : nullptr, n, l.data(), r.data(), song);
             const float refRed =
                 ref.process(P, inL.data(), stereo ? inR.data() : nullptr, n, rl.data(), rr.data(), xs1, ys1, xs2, ys2);
 
             SCOPED_TRACE(::testing::Message() << "trial " << trial << " block " << block);
-            ASSERT_EQ(e.motion[0].hitCount, ref.motion[0].hitCount);
-            ASSERT_EQ(e.motion[1].hitCount, ref.motion[1].hitCount);
+            ASSERT_EQ(res.hits[0], ref.motion[0].hitCount);
+            ASSERT_EQ(res.hits[1], P.link ? ref.motion[0].hitCount : ref.motion[1].hitCount);
             const float out = std::max(maxDiff(rl, l.data()), maxDiff(rr, r.data())) / outputBudget(rl, rr);
-            const float pos = std::max({maxDiff(xs1, e.xs1.data()), maxDiff(ys1, e.ys1.data()),
-                                        maxDiff(xs2, e.xs2.data()), maxDiff(ys2, e.ys2.data())});
+            const float pos = std::max(
+                {maxDiff(xs1, res.x[0]), maxDiff(ys1, res.y[0]), maxDiff(xs2, res.x[1]), maxDiff(ys2, res.y[1])});
             ASSERT_LE(out, 1.0f); // within the budget
             ASSERT_LE(pos, kPositionBudget);
-            ASSERT_NEAR(red, refRed, 1e-4f);
+            ASSERT_NEAR(res.reductionDb, refRed, 1e-4f);
             worstOut = std::max(worstOut, out);
             worstPos = std::max(worstPos, pos);
         }

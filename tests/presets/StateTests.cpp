@@ -253,11 +253,10 @@ TEST(SavedState, ValuesThatAreNotFiniteNumbersTakeTheDefault)
         // The audio path sees finite numbers only.
         EXPECT_TRUE(allFinite(q.currentParams(120.0)));
         q.prepareToPlay(48000.0, 256);
-        EXPECT_TRUE(std::isfinite(q.wetMix.getTargetValue()));
-        EXPECT_TRUE(std::isfinite(q.outputGain.getTargetValue()));
         proctest::playSine(q, 8, 256, 0.1f,
                            [](const juce::AudioBuffer<float>& out, int block)
                            { EXPECT_TRUE(proctest::allFinite(out)) << "block " << block; });
+        EXPECT_TRUE(std::isfinite(q.outputDb.load()) && std::isfinite(q.matchDb.load()));
     }
 
     // Numbers with surrounding space or an exponent are read as usual.

@@ -207,9 +207,29 @@ TEST(BadHostInput, AbsurdTimeInSamplesPoisonsNothing)
                 ASSERT_TRUE(allFinite(io));
                 ASSERT_TRUE(std::isfinite(p.posX[0].load()));
                 ASSERT_TRUE(std::isfinite(p.posY[0].load()));
-                ASSERT_TRUE(std::isfinite(p.engine.motion[0].phase));
                 ASSERT_FLOAT_EQ(p.hostBpm.load(), (float) bpm);
             }
+
+    // Afterwards a sane position locks the path as if nothing had happened.
+    set(p, "p1_path", 0.0f);
+    GyrelProcessor fresh;
+    set(fresh, "p1_div", 0.0f);
+    FakePlayHead freshHead;
+    fresh.setPlayHead(&freshHead);
+    fresh.prepareToPlay(kRate, kBlock);
+    for (int k = 0; k < 10; ++k)
+        for (auto [proc, h] : {std::pair{&p, &head}, std::pair{&fresh, &freshHead}})
+        {
+            h->present = true;
+            h->info.setIsPlaying(true);
+            h->info.setBpm(120.0);
+            h->info.setTimeInSamples(48000 + k * kBlock);
+            auto io = sine(2, k);
+            proc->processBlock(io, midi);
+        }
+    EXPECT_NEAR(p.posX[0].load(), fresh.posX[0].load(), 1e-5f);
+    EXPECT_NEAR(p.posY[0].load(), fresh.posY[0].load(), 1e-5f);
+    fresh.setPlayHead(nullptr);
     p.setPlayHead(nullptr);
 }
 

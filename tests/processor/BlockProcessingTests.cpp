@@ -75,26 +75,52 @@ TEST_F(Block, MonoInputFeedsBothSidesOfTheDirectSignal)
     const auto in = signal(1, kBlock, 2 * kBlock);
     EXPECT_LT(maxDiff(out, 0, in, 0), 1e-6f);
     EXPECT_LT(maxDiff(out, 1, in, 0), 1e-6f);
-    EXPECT_LT(maxDiff(p.dryBuffer, 1, in, 0), 1e-9f);
     EXPECT_NEAR(p.inputDb.load(), 20.0f * std::log10(0.3f), 0.05f);
+
+    // The dry signal, which compare plays untouched, is the input on both sides too.
+    set("compare", 1.0f);
+    const auto dry = run(4, kBlock, 1);
+    const auto later = signal(1, kBlock, 3 * kBlock);
+    EXPECT_EQ(maxDiff(dry, 0, later, 0), 0.0f);
+    EXPECT_EQ(maxDiff(dry, 1, later, 0), 0.0f);
 }
 
+// Silence marked clear plays as silence, and the gain match's averages hold still through it:
+// the correction keeps heading where the music before it put it, as through silence not marked.
 TEST_F(Block, SilentInputMarkedClear)
 {
     set("gain_match", 1.0f);
+    set("level_p1", -60.0f);
+    set("level_direct", -20.0f); // the correction heads for +20 dB
+    GyrelProcessor unmarked;
+    for (auto* param : p.getParameters())
+        unmarked.getParameters()[param->getParameterIndex()]->setValueNotifyingHost(param->getValue());
     p.prepareToPlay(kRate, kBlock);
-    run(20);
-    const double dryPower = p.dryPower, wetPower = p.wetPower;
-    ASSERT_GT(dryPower, 0.0);
+    unmarked.prepareToPlay(kRate, kBlock);
+    for (int b = 0; b < 20; ++b)
+    {
+        auto x = signal(2, kBlock, b * kBlock), y = x;
+        p.processBlock(x, midi);
+        unmarked.processBlock(y, midi);
+    }
+    ASSERT_GT(p.matchDb.load(), 0.5f);
 
-    juce::AudioBuffer<float> silent(2, kBlock);
-    silent.clear();
-    p.processBlock(silent, midi);
-    EXPECT_EQ(p.inputDb.load(), -100.0f);
-    EXPECT_EQ(p.dryBuffer.getMagnitude(0, 0, kBlock), 0.0f);
-    EXPECT_EQ(p.dryBuffer.getMagnitude(1, 0, kBlock), 0.0f);
-    EXPECT_EQ(p.dryPower, dryPower);
-    EXPECT_EQ(p.wetPower, wetPower);
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::AudioBuffer<float> silent(2, kBlock), zeros(2, kBlock);
+        silent.clear();
+        zeros.clear();
+        zeros.setSample(0, 0, 1.0f);
+        zeros.setSample(0, 0, 0.0f); // zero samples, but no longer marked clear
+        ASSERT_FALSE(zeros.hasBeenCleared());
+        p.processBlock(silent, midi);
+        unmarked.processBlock(zeros, midi);
+        EXPECT_EQ(p.inputDb.load(), -100.0f);
+        EXPECT_EQ(p.outputDb.load(), -100.0f);
+        ASSERT_EQ(p.matchDb.load(), unmarked.matchDb.load()) << b;
+    }
+    // The correction still reached its target, which the silence did not move.
+    EXPECT_NEAR(p.matchDb.load(), 20.0f, 0.01f);
 }
 
 TEST_F(Block, LinkMirrorsPannerOneAndSharesItsHits)
@@ -105,6 +131,8 @@ TEST_F(Block, LinkMirrorsPannerOneAndSharesItsHits)
     set("p1_trigger", 1.0f); // Restart
     set("p1_sens", 100.0f);
     set("p2_mode", 3.0f); // Panner 2's own settings must not matter while linked
+    set("p2_trigger", 1.0f);
+    set("p2_sens", 100.0f);
     set("p2_center", 90.0f);
     p.prepareToPlay(kRate, kBlock);
 
@@ -123,7 +151,6 @@ TEST_F(Block, LinkMirrorsPannerOneAndSharesItsHits)
     }
     EXPECT_GT(p.hits[0].load(), 0);
     EXPECT_EQ(p.hits[1].load(), p.hits[0].load());
-    EXPECT_EQ(p.engine.motion[1].hitCount, 0); // not run while linked
 
     // Mirroring goes through Panner 1's own centre point.
     set("p1_mode", 3.0f); // Manual: parked
@@ -133,6 +160,12 @@ TEST_F(Block, LinkMirrorsPannerOneAndSharesItsHits)
     EXPECT_NEAR(p.posX[0].load(), 0.6f, 1e-3f);
     EXPECT_NEAR(p.posX[1].load(), 0.6f, 1e-3f);
     EXPECT_NEAR(p.posY[1].load(), -0.2f, 1e-3f);
+
+    // Panner 2 did not run while linked: unlinked, it has counted no hits of its own.
+    set("link", 0.0f);
+    io.clear();
+    p.processBlock(io, midi);
+    EXPECT_EQ(p.hits[1].load(), 0);
 }
 
 TEST_F(Block, DynamicsSitsWhereItIsPlaced)
@@ -202,8 +235,7 @@ TEST_F(Block, GainMatchStopsAtPlus24)
     set("level_direct", -30.0f); // the processed signal is 30 dB below the input
     p.prepareToPlay(kRate, kBlock);
     run(200);
-    EXPECT_NEAR(p.matchDb.load(), 24.0f, 0.01f);
-    EXPECT_NEAR(p.matchGain.getCurrentValue(), 15.848933f, 1e-4f);
+    EXPECT_NEAR(p.matchDb.load(), 20.0f * std::log10(15.848933f), 1e-4f);
 
     set("gain_match", 0.0f);
     run(1);
@@ -331,20 +363,38 @@ TEST_F(Block, SongPositionLocksTheSyncPhase)
 
     // The output smoothing (6 ms) has settled after ten blocks.
     const auto first = playFrom(2.0, 10);
-    EXPECT_NEAR(p.engine.motion[0].phase, 0.5 + 9.0 * kBlock / kRate * 2.0 / 4.0 + kBlock / kRate * 0.5, 1e-9);
+    const auto barLater = playFrom(6.0, 10); // "1 bar": a bar later is the same place
+    EXPECT_NEAR(barLater.first, first.first, 1e-5f);
+    EXPECT_NEAR(barLater.second, first.second, 1e-5f);
+    const auto beatLater = playFrom(3.0, 10);
+    EXPECT_GT(std::abs(beatLater.first - first.first) + std::abs(beatLater.second - first.second), 0.1f);
     playFrom(7.3, 5); // somewhere else in the song
     const auto again = playFrom(2.0, 10);
     EXPECT_NEAR(again.first, first.first, 1e-5f);
     EXPECT_NEAR(again.second, first.second, 1e-5f);
     EXPECT_FLOAT_EQ(p.hostBpm.load(), 120.0f);
 
-    // Stopped: the phase runs free from where it is.
-    head.info.setIsPlaying(false);
-    head.info.setBpm(90.0);
-    const double before = p.engine.motion[0].phase;
-    run(1);
-    EXPECT_NEAR(p.engine.motion[0].phase - before, kBlock / kRate * (90.0 / 60.0 / 4.0), 1e-9);
+    // Stopped: the phase runs free from where it is, at the host's tempo, so the panner goes
+    // where a host playing on at that tempo would have put it.
+    const auto nextBlock = [&](bool playing)
+    {
+        head.info.setIsPlaying(playing);
+        head.info.setBpm(90.0);
+        head.info.setPpqPosition(2.0 + 10 * kBlock / kRate * 2.0);
+        auto io = signal(2, kBlock, 10 * kBlock);
+        p.processBlock(io, midi);
+        head.info.setBpm(120.0);
+        head.info.setIsPlaying(true);
+        return std::pair{p.posX[0].load(), p.posY[0].load()};
+    };
+    playFrom(2.0, 10);
+    const auto stopped = nextBlock(false);
     EXPECT_FLOAT_EQ(p.hostBpm.load(), 90.0f);
+    playFrom(2.0, 10);
+    const auto playing = nextBlock(true);
+    EXPECT_NEAR(stopped.first, playing.first, 1e-5f);
+    EXPECT_NEAR(stopped.second, playing.second, 1e-5f);
+    EXPECT_GT(std::abs(stopped.first - first.first) + std::abs(stopped.second - first.second), 1e-3f); // it moved
     p.setPlayHead(nullptr);
 }
 
@@ -436,8 +486,13 @@ TEST_F(Block, LongerBlockThanPreparedIsProcessedTheSame)
     auto b = a;
     p.processBlock(a, midi);
     reference.processBlock(b, midi);
-    EXPECT_EQ(p.dryBuffer.getNumSamples(), 2048);
-    EXPECT_GE(p.engine.mono.size(), 2048u);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(maxDiff(a, ch, b, ch), 0.0f);
+    // And so is the next one, in the grown buffers.
+    a = signal(2, 2048, 2048);
+    b = a;
+    p.processBlock(a, midi);
+    reference.processBlock(b, midi);
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ(maxDiff(a, ch, b, ch), 0.0f);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using juce::AudioChannelSet;
 
 TEST(ProcessorFrame, HostQueries)
@@ -53,41 +55,54 @@ TEST(ProcessorFrame, BusLayouts)
     EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
 }
 
-TEST(ProcessorFrame, PrepareSizesBuffersAndPrimesSmoothers)
+// Prepare puts the output stage's smoothers on the parameters, so the first block plays at them
+// without a fade; its ramps are as long in time at any rate, and any block size plays.
+TEST(ProcessorFrame, PrepareStartsTheOutputStageOnTheParameters)
 {
     GyrelProcessor p;
     proctest::setPlain(p, "output", -6.0f);
-    p.apvts.getParameter("mix")->setValueNotifyingHost(0.5f);
-    p.apvts.getParameter("compare")->setValueNotifyingHost(1.0f);
+    p.apvts.getParameter("compare")->setValueNotifyingHost(1.0f); // the output is the input times the output gain
+    juce::MidiBuffer midi;
+    const auto sine = [](int n, int offset)
+    {
+        juce::AudioBuffer<float> b(2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                b.setSample(ch, i, 0.3f * std::sin(0.013f * (float) (i + offset) * (float) (ch + 2)) + 0.5f); // never 0
+        return b;
+    };
+    // The output gain each sample of the block got.
+    const auto gains = [&](int n, int offset)
+    {
+        const auto in = sine(n, offset);
+        auto io = in;
+        p.processBlock(io, midi);
+        std::vector<float> g;
+        for (int i = 0; i < n; ++i)
+            g.push_back(io.getSample(0, i) / in.getSample(0, i));
+        return g;
+    };
 
-    p.prepareToPlay(48000.0, 256);
-    EXPECT_EQ(p.dryBuffer.getNumChannels(), 2);
-    EXPECT_EQ(p.dryBuffer.getNumSamples(), 256);
-    EXPECT_EQ(p.wetBuffer.getNumSamples(), 256);
-    EXPECT_DOUBLE_EQ(p.sampleRate, 48000.0);
+    const float minus6 = std::pow(10.0f, -0.3f);
+    for (const auto [rate, block] : {std::pair{48000.0, 256}, std::pair{48000.0, 256}, std::pair{96000.0, 1024}})
+    {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, " << block);
+        proctest::setPlain(p, "output", -6.0f);
+        p.prepareToPlay(rate, block);
+        for (const float g : gains(block, 0))
+            ASSERT_NEAR(g, minus6, 1e-5f);
+    }
 
-    // No fade on the first block: the smoothers already sit on the parameters.
-    EXPECT_FALSE(p.outputGain.isSmoothing());
-    EXPECT_NEAR(p.outputGain.getCurrentValue(), std::pow(10.0f, -0.3f), 1e-6);
-    EXPECT_FLOAT_EQ(p.wetMix.getCurrentValue(), 0.5f);
-    EXPECT_FLOAT_EQ(p.compareMix.getCurrentValue(), 1.0f);
-    EXPECT_FLOAT_EQ(p.matchGain.getCurrentValue(), 1.0f);
-    EXPECT_DOUBLE_EQ(p.powerCoef, std::exp(-1.0 / 96000.0));
-
-    // The same size again keeps the allocation; a larger one enlarges it.
-    const float* before = p.dryBuffer.getReadPointer(0);
-    p.prepareToPlay(48000.0, 256);
-    EXPECT_EQ(p.dryBuffer.getReadPointer(0), before);
-    p.prepareToPlay(96000.0, 1024);
-    EXPECT_EQ(p.dryBuffer.getNumSamples(), 1024);
-    EXPECT_EQ(p.wetBuffer.getNumSamples(), 1024);
-    EXPECT_EQ(p.wetBuffer.getNumChannels(), 2);
-    EXPECT_DOUBLE_EQ(p.sampleRate, 96000.0);
-
-    // Ramp lengths follow the rate: 30 ms of output ramp at 96 kHz.
-    p.outputGain.setTargetValue(1.0f);
-    p.outputGain.skip(2879);
-    EXPECT_TRUE(p.outputGain.isSmoothing());
-    p.outputGain.skip(1);
-    EXPECT_FALSE(p.outputGain.isSmoothing());
+    // 30 ms of output ramp at 96 kHz: 2880 samples.
+    proctest::setPlain(p, "output", 0.0f);
+    std::vector<float> ramp;
+    for (int b = 0; b < 3; ++b)
+    {
+        const auto g = gains(1024, b * 1024);
+        ramp.insert(ramp.end(), g.begin(), g.end());
+    }
+    EXPECT_LT(ramp[2878], 0.9999f);
+    EXPECT_NEAR(ramp[2879], 1.0f, 1e-6f);
+    EXPECT_NEAR(ramp[3000], 1.0f, 1e-6f);
+    EXPECT_GT(ramp[0], minus6);
 }

@@ -329,6 +329,203 @@ bool audible(GyrelProcessor& processor, const char* id)
     return processor.apvts.getRawParameterValue(id)->load() > kLevelOffDb;
 }
 
+// The input's facts: a file's reader, or the demo groove when null.
+struct Input
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::File file;
+    double rate = 48000.0;
+    int channels = 2;
+    juce::int64 length = 0;
+};
+
+// Opens and checks the input file, or describes the demo groove; refuses what cannot be rendered.
+Input readInput(const Options& o)
+{
+    Input in;
+    in.file = o.demo ? juce::File() : resolve(o.input);
+    in.channels = o.mono ? 1 : 2;
+    in.length = (juce::int64) std::llround(o.demoSeconds * in.rate);
+    if (o.output.isEmpty() || o.demo)
+        return in;
+    const auto& inFile = in.file;
+    if (!inFile.exists())
+        throw Problem{"input " + inFile.getFullPathName() + " does not exist"};
+    if (inFile.isDirectory())
+        throw Problem{"input " + inFile.getFullPathName() + " is a folder"};
+    auto stream = std::make_unique<juce::FileInputStream>(inFile);
+    if (!stream->openedOk())
+        throw Problem{"cannot read input " + inFile.getFullPathName() + ": " + stream->getStatus().getErrorMessage()};
+    stream.reset();
+    auto input = render::openInput(inFile);
+    if (input.reader == nullptr)
+        throw Problem{"input " + inFile.getFullPathName() + " " + input.error};
+    in.reader = std::move(input.reader);
+    if (input.warning.isNotEmpty())
+        std::cerr << "warning: " << input.warning << "\n";
+    in.rate = in.reader->sampleRate;
+    in.channels = (int) in.reader->numChannels;
+    in.length = in.reader->lengthInSamples;
+    if (in.channels < 1 || in.channels > 2)
+        throw Problem{"input " + inFile.getFullPathName() + " has " + juce::String(in.channels)
+                      + " channels; mono or stereo only"};
+    if (!(in.rate >= 8000.0 && in.rate <= 768000.0))
+        throw Problem{"input " + inFile.getFullPathName() + " has a sample rate of " + juce::String(in.rate)
+                      + " Hz; 8000 .. 768000 Hz only"};
+    if (in.length <= 0)
+        throw Problem{"input " + inFile.getFullPathName() + " holds no audio"};
+    return in;
+}
+
+// Every output asked for, each under its temporary name until all succeeded (null where not asked).
+struct Outputs
+{
+    juce::File audioFile;
+    std::unique_ptr<SafeOutput> audio, plot, state;
+};
+
+// Refuses outputs that would overwrite the input, the state read or each other, then opens them
+// all before any work.
+Outputs openOutputs(const Options& o, const Input& in)
+{
+    Outputs out;
+    out.audioFile = o.output.isEmpty() ? juce::File() : resolve(o.output);
+    // A state file may be saved over itself.
+    std::vector<std::pair<juce::File, bool>> written; // file, is the saved state
+    for (const auto& name : {o.output, o.plot})
+        if (name.isNotEmpty())
+            written.emplace_back(resolve(name), false);
+    if (o.stateOut.isNotEmpty())
+        written.emplace_back(resolve(o.stateOut), true);
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const auto& [file, isState] = written[i];
+        if (in.reader != nullptr && sameFile(file, in.file))
+            throw Problem{file.getFullPathName() + " is the input; choose another output name"};
+        if (!isState && o.stateIn.isNotEmpty() && sameFile(file, resolve(o.stateIn)))
+            throw Problem{file.getFullPathName() + " is the state file; choose another output name"};
+        for (size_t j = 0; j < i; ++j)
+            if (sameFile(file, written[j].first))
+                throw Problem{file.getFullPathName() + " is named for two outputs"};
+    }
+    if (o.output.isNotEmpty() && !out.audioFile.hasFileExtension("wav"))
+        throw Problem{"the output is written as WAV; give it a .wav name, not " + out.audioFile.getFileName()};
+
+    if (o.output.isNotEmpty())
+        out.audio = std::make_unique<SafeOutput>(out.audioFile, "output");
+    if (o.plot.isNotEmpty())
+        out.plot = std::make_unique<SafeOutput>(resolve(o.plot), "plot");
+    if (o.stateOut.isNotEmpty())
+        out.state = std::make_unique<SafeOutput>(resolve(o.stateOut), "state");
+    return out;
+}
+
+// What the render loop saw, for the summary.
+struct Rendered
+{
+    juce::int64 samples = 0; // input and tail
+    float inPeak = 0.0f, outPeak = 0.0f;
+    juce::int64 nonFinite = 0; // input samples that were not finite numbers
+    double seconds = 0.0;      // wall-clock time of the loop
+};
+
+// Runs the input and the tail through the processor block by block, as a host would, into the
+// writer (finished at the end) and the plot when there is one.
+Rendered renderBlocks(GyrelProcessor& processor, const Options& o, const Input& input,
+                      std::unique_ptr<juce::AudioFormatWriter> writer, const juce::File& outFile, render::Plot* plot,
+                      juce::int64 total)
+{
+    const double rate = input.rate;
+    const int inChannels = input.channels;
+    Transport transport(rate, o.bpm, o.playing, o.startBeat);
+    processor.setPlayHead(&transport);
+    processor.setRateAndBufferSizeDetails(rate, o.block);
+    processor.setNonRealtime(true);
+    processor.prepareToPlay(rate, o.block);
+
+    DemoSignal demo(rate);
+    juce::AudioBuffer<float> in(inChannels, o.block), io(2, o.block);
+    juce::MidiBuffer midi;
+    Rendered r;
+    r.samples = total;
+    const bool showProgress = !o.quiet && isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    auto shown = started;
+
+    for (juce::int64 start = 0; start < total; start += o.block)
+    {
+        stopIfAsked();
+        const int n = (int) std::min<juce::int64>(o.block, total - start);
+        in.setSize(inChannels, n, false, false, true);
+        in.clear();
+        const int fromInput = (int) juce::jlimit<juce::int64>(0, n, input.length - start);
+        if (fromInput > 0)
+        {
+            if (input.reader != nullptr)
+                input.reader->read(&in, 0, fromInput, start, true, true);
+            else
+                demo.fill(in, fromInput);
+        }
+        // Damaged files can hold NaN or infinite samples. The plug-in hears them as silence itself;
+        // they are only counted here, for the warning.
+        for (int ch = 0; ch < inChannels; ++ch)
+            for (const auto *x = in.getReadPointer(ch), *end = x + n; x != end; ++x)
+                r.nonFinite += std::isfinite(*x) ? 0 : 1;
+        io.setSize(2, n, false, false, true);
+        io.copyFrom(0, 0, in, 0, 0, n);
+        if (inChannels == 2)
+            io.copyFrom(1, 0, in, 1, 0, n);
+        else
+            io.clear(1, 0, n); // a mono input leaves the second channel to the output
+
+        processor.processBlock(io, midi);
+        transport.advance(n);
+
+        if (!writer->writeFromAudioSampleBuffer(io, 0, n))
+            throw Problem{"could not write " + outFile.getFullPathName() + " (disk full?)"};
+        r.inPeak = juce::jmax(r.inPeak, in.getMagnitude(0, n));
+        r.outPeak = juce::jmax(r.outPeak, io.getMagnitude(0, n));
+        if (plot != nullptr)
+        {
+            const auto& block = processor.lastBlock();
+            plot->add(block.x[0], block.y[0], block.x[1], block.y[1], in.getArrayOfReadPointers(), inChannels,
+                      io.getArrayOfReadPointers(), n, block.hits);
+        }
+        if (showProgress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100))
+        {
+            shown = std::chrono::steady_clock::now();
+            progress((double) start / rate, (double) total / rate);
+        }
+    }
+    processor.releaseResources();
+    processor.setPlayHead(nullptr);
+
+    writer.reset(); // finishes the header and closes the temporary file
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (showProgress)
+        std::cerr << "\r" << std::string(60, ' ') << "\r" << std::flush;
+    return r;
+}
+
+// The warnings about the render, and unless quiet one line that sums it up.
+void summarise(const Options& o, const Input& in, const juce::File& outFile, const Rendered& r)
+{
+    if (r.nonFinite > 0)
+        std::cerr << "warning: the input holds " << r.nonFinite
+                  << " samples that are not finite numbers; they were rendered as silence\n";
+    if (o.bits == 24 && r.outPeak > 1.0f)
+        std::cerr << "warning: the output peaks at +" << juce::String(peakDb(r.outPeak), 1)
+                  << " dBFS and clips in 24-bit; lower the output level or use --bits 32\n";
+    if (!o.quiet)
+    {
+        const double audio = (double) r.samples / in.rate;
+        std::cout << outFile.getFileName() << ": " << juce::String(audio, 2) << " s at " << juce::String(in.rate, 0)
+                  << " Hz, " << (in.channels == 1 ? "mono" : "stereo") << " in, stereo out; peak in "
+                  << dbText(r.inPeak) << ", out " << dbText(r.outPeak) << "; "
+                  << speedText(audio / juce::jmax(r.seconds, 1e-9)) << " real time\n";
+    }
+}
+
 int run(const Options& o)
 {
     if (o.help)
@@ -356,202 +553,60 @@ int run(const Options& o)
         return 0;
 
     // Everything that can be refused is checked before any work or any write.
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    const juce::File inFile = o.demo ? juce::File() : resolve(o.input);
-    double rate = 48000.0;
-    int inChannels = o.mono ? 1 : 2;
-    juce::int64 inLength = (juce::int64) std::llround(o.demoSeconds * rate);
-    if (o.output.isNotEmpty() && !o.demo)
-    {
-        if (!inFile.exists())
-            throw Problem{"input " + inFile.getFullPathName() + " does not exist"};
-        if (inFile.isDirectory())
-            throw Problem{"input " + inFile.getFullPathName() + " is a folder"};
-        auto stream = std::make_unique<juce::FileInputStream>(inFile);
-        if (!stream->openedOk())
-            throw Problem{"cannot read input " + inFile.getFullPathName() + ": "
-                          + stream->getStatus().getErrorMessage()};
-        stream.reset();
-        auto input = render::openInput(inFile);
-        if (input.reader == nullptr)
-            throw Problem{"input " + inFile.getFullPathName() + " " + input.error};
-        reader = std::move(input.reader);
-        if (input.warning.isNotEmpty())
-            std::cerr << "warning: " << input.warning << "\n";
-        rate = reader->sampleRate;
-        inChannels = (int) reader->numChannels;
-        inLength = reader->lengthInSamples;
-        if (inChannels < 1 || inChannels > 2)
-            throw Problem{"input " + inFile.getFullPathName() + " has " + juce::String(inChannels)
-                          + " channels; mono or stereo only"};
-        if (!(rate >= 8000.0 && rate <= 768000.0))
-            throw Problem{"input " + inFile.getFullPathName() + " has a sample rate of " + juce::String(rate)
-                          + " Hz; 8000 .. 768000 Hz only"};
-        if (inLength <= 0)
-            throw Problem{"input " + inFile.getFullPathName() + " holds no audio"};
-    }
-
-    const juce::File outFile = o.output.isEmpty() ? juce::File() : resolve(o.output);
-    // No output may overwrite the input or another output; a state file may be saved over itself.
-    std::vector<std::pair<juce::File, bool>> written; // file, is the saved state
-    for (const auto& name : {o.output, o.plot})
-        if (name.isNotEmpty())
-            written.emplace_back(resolve(name), false);
-    if (o.stateOut.isNotEmpty())
-        written.emplace_back(resolve(o.stateOut), true);
-    for (size_t i = 0; i < written.size(); ++i)
-    {
-        const auto& [file, isState] = written[i];
-        if (reader != nullptr && sameFile(file, inFile))
-            throw Problem{file.getFullPathName() + " is the input; choose another output name"};
-        if (!isState && o.stateIn.isNotEmpty() && sameFile(file, resolve(o.stateIn)))
-            throw Problem{file.getFullPathName() + " is the state file; choose another output name"};
-        for (size_t j = 0; j < i; ++j)
-            if (sameFile(file, written[j].first))
-                throw Problem{file.getFullPathName() + " is named for two outputs"};
-    }
-    if (o.output.isNotEmpty() && !outFile.hasFileExtension("wav"))
-        throw Problem{"the output is written as WAV; give it a .wav name, not " + outFile.getFileName()};
-
-    // Every output is opened before any work and kept under its temporary name until all succeeded.
-    std::unique_ptr<SafeOutput> audioOut, plotOut, stateOut;
-    if (o.output.isNotEmpty())
-        audioOut = std::make_unique<SafeOutput>(outFile, "output");
-    if (o.plot.isNotEmpty())
-        plotOut = std::make_unique<SafeOutput>(resolve(o.plot), "plot");
-    if (o.stateOut.isNotEmpty())
-        stateOut = std::make_unique<SafeOutput>(resolve(o.stateOut), "state");
+    const auto input = readInput(o);
+    auto out = openOutputs(o, input);
 
     applySettings(processor, o);
-    if (stateOut != nullptr)
+    if (out.state != nullptr)
     {
         juce::MemoryBlock state;
         processor.getStateInformation(state);
-        stateOut->stream->write(state.getData(), state.getSize());
+        out.state->stream->write(state.getData(), state.getSize());
     }
-    if (audioOut == nullptr)
+    if (out.audio == nullptr)
     {
         stopIfAsked();
-        stateOut->commit("state");
+        out.state->commit("state");
         return 0;
     }
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(audioOut->stream.get(), rate, 2, o.bits, {}, 0));
+        wav.createWriterFor(out.audio->stream.get(), input.rate, 2, o.bits, {}, 0));
     if (writer == nullptr)
-        throw Problem{"cannot write a " + juce::String(o.bits) + "-bit WAV at " + juce::String(rate) + " Hz"};
-    audioOut->stream.release(); // the writer owns it now
+        throw Problem{"cannot write a " + juce::String(o.bits) + "-bit WAV at " + juce::String(input.rate) + " Hz"};
+    out.audio->stream.release(); // the writer owns it now
 
-    if (inChannels == 1 && !processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
+    if (input.channels == 1 && !processor.setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono()))
         throw Problem{"the plug-in refused a mono input", 1};
     const double tail = o.tail.value_or(processor.getTailLengthSeconds());
-    const juce::int64 total = inLength + (juce::int64) std::llround(tail * rate);
+    const juce::int64 total = input.length + (juce::int64) std::llround(tail * input.rate);
 
-    Transport transport(rate, o.bpm, o.playing, o.startBeat);
-    processor.setPlayHead(&transport);
-    processor.setRateAndBufferSizeDetails(rate, o.block);
-    processor.setNonRealtime(true);
-    processor.prepareToPlay(rate, o.block);
+    render::Plot plot(input.rate, total, input.length, audible(processor, "level_p1"), audible(processor, "level_p2"));
+    const auto rendered = renderBlocks(processor, o, input, std::move(writer), out.audioFile,
+                                       out.plot != nullptr ? &plot : nullptr, total);
 
-    render::Plot plot(rate, total, inLength, audible(processor, "level_p1"), audible(processor, "level_p2"));
-    DemoSignal demo(rate);
-    juce::AudioBuffer<float> in(inChannels, o.block), io(2, o.block);
-    juce::MidiBuffer midi;
-    float inPeak = 0.0f, outPeak = 0.0f;
-    juce::int64 nonFinite = 0;
-    const bool showProgress = !o.quiet && isatty(STDERR_FILENO) == 1;
-    const auto started = std::chrono::steady_clock::now();
-    auto shown = started;
-
-    for (juce::int64 start = 0; start < total; start += o.block)
-    {
-        stopIfAsked();
-        const int n = (int) std::min<juce::int64>(o.block, total - start);
-        in.setSize(inChannels, n, false, false, true);
-        in.clear();
-        const int fromInput = (int) juce::jlimit<juce::int64>(0, n, inLength - start);
-        if (fromInput > 0)
-        {
-            if (reader != nullptr)
-                reader->read(&in, 0, fromInput, start, true, true);
-            else
-                demo.fill(in, fromInput);
-        }
-        // Damaged files can hold NaN or infinite samples. The plug-in hears them as silence itself;
-        // they are only counted here, for the warning.
-        for (int ch = 0; ch < inChannels; ++ch)
-            for (const auto *x = in.getReadPointer(ch), *end = x + n; x != end; ++x)
-                nonFinite += std::isfinite(*x) ? 0 : 1;
-        io.setSize(2, n, false, false, true);
-        io.copyFrom(0, 0, in, 0, 0, n);
-        if (inChannels == 2)
-            io.copyFrom(1, 0, in, 1, 0, n);
-        else
-            io.clear(1, 0, n); // a mono input leaves the second channel to the output
-
-        processor.processBlock(io, midi);
-        transport.advance(n);
-
-        if (!writer->writeFromAudioSampleBuffer(io, 0, n))
-            throw Problem{"could not write " + outFile.getFullPathName() + " (disk full?)"};
-        inPeak = juce::jmax(inPeak, in.getMagnitude(0, n));
-        outPeak = juce::jmax(outPeak, io.getMagnitude(0, n));
-        if (plotOut != nullptr)
-        {
-            const auto& e = processor.engine;
-            const int hitCounts[2]{processor.hits[0].load(), processor.hits[1].load()};
-            plot.add(e.xs1.data(), e.ys1.data(), e.xs2.data(), e.ys2.data(), in.getArrayOfReadPointers(), inChannels,
-                     io.getArrayOfReadPointers(), n, hitCounts);
-        }
-        if (showProgress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(100))
-        {
-            shown = std::chrono::steady_clock::now();
-            progress((double) start / rate, (double) total / rate);
-        }
-    }
-    processor.releaseResources();
-    processor.setPlayHead(nullptr);
-
-    writer.reset(); // finishes the header and closes the temporary file
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (showProgress)
-        std::cerr << "\r" << std::string(60, ' ') << "\r" << std::flush;
-
-    if (plotOut != nullptr)
+    if (out.plot != nullptr)
     {
         const auto preset = processor.bank.current();
         const auto title =
-            (o.demo ? juce::String("Demo groove") : inFile.getFileName()) + "  ->  " + outFile.getFileName();
+            (o.demo ? juce::String("Demo groove") : input.file.getFileName()) + "  ->  " + out.audioFile.getFileName();
         juce::String subtitle = preset >= 0 ? "Preset " + processor.getProgramName(preset) : juce::String("No preset");
         for (const auto& s : o.sets)
             subtitle << ", " << s;
         subtitle << "; " << juce::String(o.bpm, 1) << " bpm, " << (o.playing ? "playing" : "stopped");
         juce::PNGImageFormat png;
-        if (!png.writeImageToStream(plot.draw(title, subtitle), *plotOut->stream))
+        if (!png.writeImageToStream(plot.draw(title, subtitle), *out.plot->stream))
             throw Problem{"could not write the plot " + resolve(o.plot).getFullPathName()};
     }
     stopIfAsked();
-    audioOut->commit("output");
-    if (plotOut != nullptr)
-        plotOut->commit("plot");
-    if (stateOut != nullptr)
-        stateOut->commit("state");
+    out.audio->commit("output");
+    if (out.plot != nullptr)
+        out.plot->commit("plot");
+    if (out.state != nullptr)
+        out.state->commit("state");
 
-    if (nonFinite > 0)
-        std::cerr << "warning: the input holds " << nonFinite
-                  << " samples that are not finite numbers; they were rendered as silence\n";
-    if (o.bits == 24 && outPeak > 1.0f)
-        std::cerr << "warning: the output peaks at +" << juce::String(peakDb(outPeak), 1)
-                  << " dBFS and clips in 24-bit; lower the output level or use --bits 32\n";
-    if (!o.quiet)
-    {
-        const double audio = (double) total / rate;
-        std::cout << outFile.getFileName() << ": " << juce::String(audio, 2) << " s at " << juce::String(rate, 0)
-                  << " Hz, " << (inChannels == 1 ? "mono" : "stereo") << " in, stereo out; peak in " << dbText(inPeak)
-                  << ", out " << dbText(outPeak) << "; " << speedText(audio / juce::jmax(seconds, 1e-9))
-                  << " real time\n";
-    }
+    summarise(o, input, out.audioFile, rendered);
     return 0;
 }
 } // namespace

@@ -26,7 +26,7 @@ __attribute__((noinline)) float runBlocks(ob::Engine& e, const ob::Params& P, co
     size_t pos = 0;
     for (int k = 0; k < blocks; ++k)
     {
-        sink += obtest::runBlock(e, P, a.data() + pos, b ? b->data() + pos : nullptr, kBlock, l, r);
+        sink += obtest::runBlock(e, P, a.data() + pos, b ? b->data() + pos : nullptr, kBlock, l, r).reductionDb;
         sink += l[kBlock - 1];
         pos = (pos + kBlock) % a.size();
     }

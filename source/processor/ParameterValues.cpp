@@ -1,4 +1,4 @@
-#include "processor/GyrelProcessor.h"
+#include "processor/ParameterValues.h"
 
 #include <cmath>
 
@@ -18,19 +18,33 @@ template <typename Enum, typename Handles, typename Key> Enum choice(const Handl
 }
 } // namespace
 
-ob::Params GyrelProcessor::currentParams(double bpm) const
+ParameterValues::ParameterValues(juce::AudioProcessorValueTreeState& apvts)
 {
+    for (const auto& e : params::all())
+    {
+        auto* value = apvts.getRawParameterValue(e.id);
+        jassert(value != nullptr);
+        if (e.panner < 0)
+            global[(size_t) e.slot] = value;
+        else
+            panner[e.panner].values[(size_t) e.slot] = value;
+    }
+}
+
+ob::Params ParameterValues::snapshot(double bpm) const
+{
+    const auto& raw = *this;
     ob::Params out;
     for (int n = 0; n < 2; ++n)
     {
-        const auto& r = raw.panner[n];
+        const auto& r = panner[n];
         auto& p = out.panner[n];
         p.mode = choice<ob::Mode>(r, PannerParam::mode);
         p.path = choice<ob::Path>(r, PannerParam::path);
         p.shape = choice<ob::Shape>(r, PannerParam::shape);
         p.reverse = load(r[PannerParam::reverse]) > 0.5f;
-        p.rate = p.mode == ob::Mode::sync ? (bpm / 60.0) / syncBeats(load(r[PannerParam::div]))
-                                          : (double) load(r[PannerParam::rate]);
+        p.beats = syncBeats(load(r[PannerParam::div]));
+        p.rate = p.mode == ob::Mode::sync ? (bpm / 60.0) / p.beats : (double) load(r[PannerParam::rate]);
         p.offset = load(r[PannerParam::offset]) / 360.0f;
         p.width = load(r[PannerParam::width]) * 0.01f;
         p.depth = load(r[PannerParam::depth]) * 0.01f;
