@@ -1,4 +1,5 @@
 #include "host/PluginHost.h"
+#include "support/LargestStep.h"
 
 #include "render/Transport.h"
 
@@ -75,15 +76,6 @@ juce::AudioBuffer<float> play(Format format, const juce::AudioBuffer<float>& inp
     return out;
 }
 
-float largestStep(const juce::AudioBuffer<float>& b)
-{
-    float worst = 0.0f;
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 1; i < b.getNumSamples(); ++i)
-            worst = juce::jmax(worst, std::abs(b.getSample(ch, i) - b.getSample(ch, i - 1)));
-    return worst;
-}
-
 class HostBypass : public ::testing::TestWithParam<Format>
 {
 };
@@ -107,8 +99,8 @@ TEST_P(HostBypass, SwitchesToTheDryInputWithoutAClick)
                                                    - input.getSample(juce::jmin(ch, input.getNumChannels() - 1), i)));
     EXPECT_LE(fromDry, 1e-6f);
 
-    const float own = juce::jmax(largestStep(played), largestStep(input));
-    EXPECT_LE(largestStep(out), 1.25f * own) << "the signal's own largest step is " << own;
+    const float own = juce::jmax(testsupport::largestStep(played), testsupport::largestStep(input));
+    EXPECT_LE(testsupport::largestStep(out), 1.25f * own) << "the signal's own largest step is " << own;
 }
 
 // SYNC keeps following the song while bypassed: after the switch back (and its fade) the output

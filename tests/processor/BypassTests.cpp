@@ -1,4 +1,5 @@
 #include "processor/ProcessorTestSupport.h"
+#include "support/LargestStep.h"
 
 #include <gtest/gtest.h>
 
@@ -103,16 +104,6 @@ Played play(const Rig& s, int blocks, const std::function<bool(int)>& bypassed, 
     return r;
 }
 
-// The largest step from one sample to the next, over all channels.
-float largestStep(const juce::AudioBuffer<float>& b)
-{
-    float worst = 0.0f;
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 1; i < b.getNumSamples(); ++i)
-            worst = juce::jmax(worst, std::abs(b.getSample(ch, i) - b.getSample(ch, i - 1)));
-    return worst;
-}
-
 // The largest difference between the output and the input as the dry path carries it (a mono
 // input on both sides), over samples [from, to).
 float distanceFromDry(const Played& r, int from, int to)
@@ -163,8 +154,8 @@ TEST(Bypass, SwitchingCrossfadesWithoutAClick)
                 const Rig rig{channels, values, via};
                 const auto played = play(rig, blocks, [](int) { return false; });
                 const auto r = play(rig, blocks, bypassed);
-                const float own = juce::jmax(largestStep(played.out), largestStep(r.in));
-                EXPECT_LE(largestStep(r.out), 1.25f * own) << "the signal's own largest step is " << own;
+                const float own = juce::jmax(testsupport::largestStep(played.out), testsupport::largestStep(r.in));
+                EXPECT_LE(testsupport::largestStep(r.out), 1.25f * own) << "the signal's own largest step is " << own;
                 EXPECT_LE(distanceFromDry(r, 50 * kBlock, 80 * kBlock), 1e-6f);
                 EXPECT_GT(distanceFromDry(r, 90 * kBlock, 110 * kBlock), 0.05f);
             }
