@@ -46,7 +46,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
           p.apvts, params::id(GlobalParam::compare), compareButton))
     , gainMatchAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
           p.apvts, params::id(GlobalParam::gainMatch), gainMatchButton))
-    , tabs(p)
+    , tabs(p.apvts)
     , sphere(p.apvts, p)
     , dynPlace(editor::segments(p.apvts, GlobalParam::dynPlace, kDyn))
     , drive(editor::knob(p.apvts, GlobalParam::drive, kDyn, false))
@@ -87,7 +87,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
 
     for (int i = 0; i < 2; ++i)
     {
-        controls[(size_t) i] = std::make_unique<PannerControls>(processor, i, kP[i]);
+        controls[(size_t) i] = std::make_unique<PannerControls>(processor.apvts, i, kP[i]);
         for (auto* c : controls[(size_t) i]->all())
             addChildComponent(c);
     }

@@ -1,7 +1,6 @@
 #include "editor/PannerControls.h"
 
 #include "editor/ParameterControls.h"
-#include "processor/GyrelProcessor.h"
 #include "ui/Palette.h"
 
 namespace
@@ -17,27 +16,26 @@ void setLive(juce::Component& c, bool live)
 }
 } // namespace
 
-PannerControls::PannerControls(GyrelProcessor& p, int i, juce::Colour colour)
-    : processor(p)
-    , index(i)
-    , mode(editor::segments(p.apvts, i, PannerParam::mode, colour))
-    , path(editor::segments(p.apvts, i, PannerParam::path, colour))
-    , shape(editor::segments(p.apvts, i, PannerParam::shape, colour))
-    , trigger(editor::segments(p.apvts, i, PannerParam::trigger, kTrig))
+PannerControls::PannerControls(juce::AudioProcessorValueTreeState& parameters, int i, juce::Colour colour)
+    : index(i)
+    , mode(editor::segments(parameters, i, PannerParam::mode, colour))
+    , path(editor::segments(parameters, i, PannerParam::path, colour))
+    , shape(editor::segments(parameters, i, PannerParam::shape, colour))
+    , trigger(editor::segments(parameters, i, PannerParam::trigger, kTrig))
     , reverseAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-          p.apvts, params::id(i, PannerParam::reverse), reverse))
-    , rate(editor::knob(p.apvts, i, PannerParam::rate, colour, false))
-    , div(editor::knob(p.apvts, i, PannerParam::div, colour, false))
-    , offset(editor::knob(p.apvts, i, PannerParam::offset, colour, false))
-    , width(editor::knob(p.apvts, i, PannerParam::width, colour, false))
-    , depth(editor::knob(p.apvts, i, PannerParam::depth, colour, false))
-    , center(editor::knob(p.apvts, i, PannerParam::center, colour, true))
-    , frontBack(editor::knob(p.apvts, i, PannerParam::frontBack, colour, true))
-    , distance(editor::knob(p.apvts, i, PannerParam::distance, colour, false))
-    , predelay(editor::knob(p.apvts, i, PannerParam::predelay, colour, false))
-    , modDelay(editor::knob(p.apvts, i, PannerParam::modDelay, colour, false))
-    , sens(editor::knob(p.apvts, i, PannerParam::sens, kTrig, false))
-    , trigHp(editor::knob(p.apvts, i, PannerParam::trigHp, kTrig, false))
+          parameters, params::id(i, PannerParam::reverse), reverse))
+    , rate(editor::knob(parameters, i, PannerParam::rate, colour, false))
+    , div(editor::knob(parameters, i, PannerParam::div, colour, false))
+    , offset(editor::knob(parameters, i, PannerParam::offset, colour, false))
+    , width(editor::knob(parameters, i, PannerParam::width, colour, false))
+    , depth(editor::knob(parameters, i, PannerParam::depth, colour, false))
+    , center(editor::knob(parameters, i, PannerParam::center, colour, true))
+    , frontBack(editor::knob(parameters, i, PannerParam::frontBack, colour, true))
+    , distance(editor::knob(parameters, i, PannerParam::distance, colour, false))
+    , predelay(editor::knob(parameters, i, PannerParam::predelay, colour, false))
+    , modDelay(editor::knob(parameters, i, PannerParam::modDelay, colour, false))
+    , sens(editor::knob(parameters, i, PannerParam::sens, kTrig, false))
+    , trigHp(editor::knob(parameters, i, PannerParam::trigHp, kTrig, false))
 {
     reverse.setColour(juce::ToggleButton::tickColourId, colour);
 

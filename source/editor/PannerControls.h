@@ -9,15 +9,13 @@
 #include <memory>
 #include <vector>
 
-class GyrelProcessor;
-
 // The controls that edit one panner. Not a component: the editor adds them as its own children
 // and places the trigger row; this class lays out the motion area and decides what is visible,
 // enabled and dimmed for the panner's mode, trigger and link.
 class PannerControls
 {
 public:
-    PannerControls(GyrelProcessor& processor, int index, juce::Colour colour);
+    PannerControls(juce::AudioProcessorValueTreeState& parameters, int index, juce::Colour colour);
 
     // The 17 controls, motion area first, then the trigger row.
     [[nodiscard]] std::vector<juce::Component*> all();
@@ -27,7 +25,6 @@ public:
     // Follows mode, trigger and link; does nothing while this set is hidden.
     void update(bool linked);
 
-    GyrelProcessor& processor;
     const int index;
 
     ui::Segmented mode;

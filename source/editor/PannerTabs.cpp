@@ -1,11 +1,11 @@
 #include "editor/PannerTabs.h"
 
-#include "processor/GyrelProcessor.h"
+#include "processor/Parameters.h"
 #include "ui/Palette.h"
 #include "ui/Type.h"
 
-PannerTabs::PannerTabs(GyrelProcessor& p)
-    : linkAttachment(*p.apvts.getParameter(params::id(params::GlobalParam::link)),
+PannerTabs::PannerTabs(juce::AudioProcessorValueTreeState& parameters)
+    : linkAttachment(*parameters.getParameter(params::id(params::GlobalParam::link)),
                      [this](float value)
                      {
                          linked = value > 0.5f;

@@ -5,14 +5,12 @@
 
 #include <functional>
 
-class GyrelProcessor;
-
 // The strip above the panner controls: a tab per panner and, between them, the chain that
 // links Panner 2 to Panner 1. The editor does the showing; the strip only reports clicks.
 class PannerTabs : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit PannerTabs(GyrelProcessor& processor);
+    explicit PannerTabs(juce::AudioProcessorValueTreeState& parameters);
     ~PannerTabs() override;
 
     void mouseDown(const juce::MouseEvent&) override;
