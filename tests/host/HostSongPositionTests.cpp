@@ -13,7 +13,7 @@ constexpr double kBpm = 97.0;
 
 // What a host tells the plug-in about its song: everything on every block (VST3 hosts), or what
 // Ardour's time:Position objects hold (the time in samples, the speed and the tempo, no beat),
-// on every block as Ardour 7 sends them or only when the transport changed as the LV2 spec allows.
+// on every block as Ardour 7 sends them or only when the transport changed, as LV2 allows.
 enum class Tells
 {
     beatEveryBlock,

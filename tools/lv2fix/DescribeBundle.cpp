@@ -18,7 +18,7 @@
 //
 // What lv2_validate still reports, on purpose:
 // - "Subject not in domain lv2:Port" for lv2:portProperty on the lv2:Parameter properties
-//   (enumeration, toggled, logarithmic). The LV2 spec defines lv2:portProperty for ports only, but
+//   (enumeration, toggled, logarithmic). LV2 defines lv2:portProperty for ports only, but
 //   the parameters are properties, not ports, in JUCE's scheme, and hosts read the hints from
 //   exactly there: JUCE's LV2 host makes a parameter discrete or a switch only from these.
 #include "processor/GyrelProcessor.h"
