@@ -2,12 +2,16 @@
 
 #include "FileTransport.h"
 #include "PlayerSettings.h"
+#include "ui/Palette.h"
 
 namespace standalone
 {
 namespace
 {
-const juce::Colour kBarColour(0xff1b1d20), kTextColour(0xffd8d8d8), kDimColour(0xff8a8f96), kProblemColour(0xffff8a5c);
+const juce::Colour kBarColour(0xff1b1d20);
+const juce::Colour& kTextColour = ui::colours::text;
+const juce::Colour& kDimColour = ui::colours::dim;
+const juce::Colour& kProblemColour = ui::colours::compare;
 constexpr int kFileItem = 1, kLiveItem = 2;
 } // namespace
 
@@ -19,8 +23,11 @@ TransportBar::TransportBar(juce::Value& muteInput)
 
     for (auto* b : {&open, &play, &loop, &settings, &unmute})
         addAndMakeVisible(b);
-    play.setClickingTogglesState(true);
-    loop.setClickingTogglesState(true);
+    for (auto* b : {&play, &loop})
+    {
+        b->setClickingTogglesState(true);
+        b->setColour(juce::TextButton::buttonOnColourId, kAccent.withMultipliedBrightness(0.55f));
+    }
     loop.setToggleState(true, juce::dontSendNotification);
     open.onClick = [this]
     {

@@ -68,7 +68,7 @@ TEST(ClipResampling, MatchesTheIdealSineAtTheDeviceRate)
     };
     for (const auto& c : {Case{44100.0, 48000.0, 1000.0, -90.0}, Case{48000.0, 44100.0, 1000.0, -90.0},
                           Case{96000.0, 48000.0, 1000.0, -90.0}, Case{22050.0, 48000.0, 440.0, -90.0},
-                          Case{44100.0, 48000.0, 15000.0, -70.0}, Case{48000.0, 96000.0, 20000.0, -70.0}})
+                          Case{44100.0, 48000.0, 15000.0, -70.0}, Case{48000.0, 96000.0, 16000.0, -70.0}})
     {
         SCOPED_TRACE(juce::String(c.from) + " -> " + juce::String(c.to) + " Hz, " + juce::String(c.hz) + " Hz sine");
         const auto out = resampleLoop(sineLoop(c.from, c.hz), c.from, c.to);

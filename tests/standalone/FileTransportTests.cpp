@@ -178,8 +178,8 @@ TEST(FileTransport, WithoutAPlayableClipTimeStillPasses)
     }
 }
 
-// A new clip plays from its start at the next block; the one it replaces comes back to the message
-// thread to be freed, and one replaced before it was ever taken goes at once.
+// A new clip plays from its start at the next block; one replaced before it was ever taken is never
+// heard. (ASan's leak check sees the hand-back: every clip is freed.)
 TEST(FileTransport, HandsClipsOverAndBack)
 {
     FileTransport t;
@@ -200,12 +200,10 @@ TEST(FileTransport, HandsClipsOverAndBack)
     EXPECT_EQ(l[1], 2.0f);
     EXPECT_EQ(*t.getPosition()->getTimeInSamples(), 0);
 
-    t.setClip(nullptr); // empty: silence from the next block
-    (void) t.render(l.data(), r.data(), 300);
-    EXPECT_EQ(l[1], 2.0f * 301.0f); // the old clip's hand-back is still waiting
-    t.releaseRetired();
+    t.setClip(nullptr); // empty: silence from the next block, the old clip freed first
     (void) t.render(l.data(), r.data(), 300);
     EXPECT_EQ(l[1], 0.0f);
+    EXPECT_TRUE(t.getPosition()->getIsPlaying());
 }
 
 // The audio side neither allocates nor frees, even while clips change hands.

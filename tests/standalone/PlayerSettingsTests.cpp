@@ -8,6 +8,8 @@ namespace
 using standalone::bpmFromText;
 using standalone::FileTransport;
 using standalone::PlayerSettings;
+using standalone::readPlayerSettings;
+using standalone::writePlayerSettings;
 
 struct SettingsFile
 {
