@@ -18,3 +18,7 @@ file(GLOB GYREL_STANDALONE_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/s
 target_sources(gyrel_tests PRIVATE ${GYREL_STANDALONE_TESTS})
 target_include_directories(gyrel_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools) # the renderer's codecs write test files
 target_link_libraries(gyrel_tests PRIVATE gyrel_standalone)
+
+# The clip handover under threads, with the other threaded tests (the thread-sanitizer tree runs them).
+target_sources(gyrel_thread_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/standalone/threads/TransportThreadTests.cpp)
+target_link_libraries(gyrel_thread_tests PRIVATE gyrel_standalone)
