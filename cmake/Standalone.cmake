@@ -22,3 +22,8 @@ target_link_libraries(gyrel_tests PRIVATE gyrel_standalone)
 # The clip handover under threads, with the other threaded tests (the thread-sanitizer tree runs them).
 target_sources(gyrel_thread_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/standalone/threads/TransportThreadTests.cpp)
 target_link_libraries(gyrel_thread_tests PRIVATE gyrel_standalone)
+
+# gyrel_standalone_bench: the loader's resampling and the transport's render (built, not run by the tests).
+add_executable(gyrel_standalone_bench ${PROJECT_SOURCE_DIR}/bench/standalone/ClipBench.cpp)
+gyrel_use_shared_code(gyrel_standalone_bench)
+target_link_libraries(gyrel_standalone_bench PRIVATE gyrel_standalone benchmark::benchmark)
