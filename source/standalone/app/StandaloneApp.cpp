@@ -96,8 +96,12 @@ private:
         for (int done = 0; done < n;)
         {
             const int want = juce::jmin(n - done, file.getNumSamples());
-            if (want <= 0 && !live)
+            if (want <= 0 && !live) // no room for the file: silence rather than what the device left
+            {
+                for (int ch = 0; ch < numOut; ++ch)
+                    juce::FloatVectorOperations::clear(out[ch] + done, n - done);
                 break;
+            }
             const int count = live && want <= 0
                                   ? n - done
                                   : feed.transport.render(file.getWritePointer(0), file.getWritePointer(1), want);
