@@ -1,81 +1,17 @@
 #include "editor/SphereView.h"
 
+#include "editor/SphereBackdrop.h"
 #include "editor/SphereText.h"
-#include "ui/Art.h"
 #include "ui/Layer.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
 #include "ui/Type.h"
 
-#include <TalvoArt.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace
 {
-constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
-constexpr int kCircleSegments = 96;
-
-// The wire frame's ten circles on the unit sphere, 96 segments each, as (x, y, z) points with the
-// first point repeated at the end. Meridians run through the poles; the others are circles of
-// latitude.
-struct Point3
-{
-    float x, y, z;
-};
-using Circle = std::array<Point3, kCircleSegments + 1>;
-
-const std::vector<Circle>& wireFrame()
-{
-    static const std::vector<Circle> circles = []
-    {
-        std::vector<Circle> out;
-        const float pi = juce::MathConstants<float>::pi;
-        for (int m = 0; m < 6; ++m)
-        {
-            const float phi = (float) m * pi / 6.0f;
-            Circle c;
-            for (int k = 0; k <= kCircleSegments; ++k)
-            {
-                const float a = kTwoPi * (float) k / (float) kCircleSegments;
-                c[(size_t) k] = {std::sin(phi) * std::cos(a), std::sin(a), std::cos(phi) * std::cos(a)};
-            }
-            out.push_back(c);
-        }
-        for (const float phi : {-pi / 3.0f, -pi / 6.0f, pi / 6.0f, pi / 3.0f})
-        {
-            Circle c;
-            for (int k = 0; k <= kCircleSegments; ++k)
-            {
-                const float a = kTwoPi * (float) k / (float) kCircleSegments;
-                c[(size_t) k] = {std::cos(phi) * std::sin(a), std::sin(phi), std::cos(phi) * std::cos(a)};
-            }
-            out.push_back(c);
-        }
-        return out;
-    }();
-    return circles;
-}
-
-juce::Path closedPolygon(const std::vector<juce::Point<float>>& points)
-{
-    juce::Path p;
-    if (points.empty())
-        return p;
-    p.startNewSubPath(points.front());
-    for (size_t k = 1; k < points.size(); ++k)
-        p.lineTo(points[k]);
-    p.closeSubPath();
-    return p;
-}
-
-void fillCircle(juce::Graphics& g, juce::Point<float> centre, float r)
-{
-    g.fillEllipse(centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
-}
-
 // Exact, except that a stuck non-finite reading counts as unchanged (both draw the same).
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool same(juce::Point<float> a, juce::Point<float> b) { return same(a.x, b.x) && same(a.y, b.y); }
@@ -193,21 +129,12 @@ void SphereView::paint(juce::Graphics& g)
     const float scale = ui::pixelScale(g);
     if (layerSize != getLocalBounds() || layerScale != scale || layerAccent != accent)
     {
-        background = ui::drawLayer(getWidth(), getHeight(), scale,
-                                   [this](juce::Graphics& gl)
-                                   {
-                                       paintPanel(gl);
-                                       paintSphere(gl);
-                                       paintWireFrame(gl, false);
-                                       paintFloor(gl);
-                                   });
-        glass = ui::drawLayer(getWidth(), getHeight(), scale,
-                              [this](juce::Graphics& gl)
-                              {
-                                  paintWireFrame(gl, true);
-                                  paintRim(gl);
-                                  paintGlass(gl);
-                              });
+        background =
+            ui::drawLayer(getWidth(), getHeight(), scale,
+                          [this](juce::Graphics& gl) { sphere::paintBackdrop(gl, getWidth(), getHeight(), geometry); });
+        glass =
+            ui::drawLayer(getWidth(), getHeight(), scale,
+                          [this](juce::Graphics& gl) { sphere::paintFront(gl, getWidth(), getHeight(), geometry); });
         layerSize = getLocalBounds();
         layerScale = scale;
         layerAccent = accent;
@@ -231,115 +158,6 @@ void SphereView::paint(juce::Graphics& g)
     ui::paintLayer(g, glass, scale);
 }
 
-void SphereView::paintPanel(juce::Graphics& g) const
-{
-    const float w = (float) getWidth(), h = (float) getHeight();
-    g.setColour(ui::colours::sphereLip);
-    g.fillRoundedRectangle(-3.0f, -2.0f, w + 6.0f, h + 6.0f, 8.0f);
-    g.setColour(ui::colours::sphereBezel);
-    g.fillRoundedRectangle(-3.0f, -3.0f, w + 6.0f, h + 6.0f, 8.0f);
-
-    const auto bg = ui::colours::sphereTop.interpolatedWith(ui::skinStore().accent, 0.05f);
-    g.setGradientFill(juce::ColourGradient::vertical(bg, 0.0f, ui::colours::sphereBottom, h));
-    g.fillRoundedRectangle(0.0f, 0.0f, w, h, 6.0f);
-    g.setGradientFill(
-        juce::ColourGradient::vertical(ui::colours::sphereShade, 0.0f, juce::Colours::transparentBlack, 12.0f));
-    g.fillRoundedRectangle(0.0f, 0.0f, w, 12.0f, 6.0f);
-}
-
-void SphereView::paintSphere(juce::Graphics& g) const
-{
-    const auto c = geometry.centre;
-    const float R = geometry.radius;
-
-    g.setGradientFill(juce::ColourGradient(kAccent.withAlpha((juce::uint8) 0x21), c, kAccent.withAlpha((juce::uint8) 0),
-                                           c.translated(1.5f * R, 0.0f), true));
-    fillCircle(g, c, 1.5f * R);
-
-    juce::ColourGradient body(ui::colours::sphereLit, c.x - 0.35f * R, c.y - 0.45f * R, ui::colours::sphereDark,
-                              c.x + R, c.y + R, true);
-    body.addColour(0.55, ui::colours::sphereBody);
-    g.setGradientFill(body);
-    fillCircle(g, c, R);
-}
-
-void SphereView::paintWireFrame(juce::Graphics& g, bool front) const
-{
-    // Segments whose ends lie behind the sphere's centre plane on average are the back pass.
-    juce::Path path;
-    for (const auto& circle : wireFrame())
-    {
-        bool open = false;
-        for (size_t k = 1; k < circle.size(); ++k)
-        {
-            const auto& a = circle[k - 1];
-            const auto& b = circle[k];
-            const bool isFront = sphere::depthOf(a.y, a.z) + sphere::depthOf(b.y, b.z) < 0.0f;
-            if (isFront != front)
-            {
-                open = false;
-                continue;
-            }
-            if (!open)
-                path.startNewSubPath(sphere::project(geometry, a.x, a.y, a.z));
-            path.lineTo(sphere::project(geometry, b.x, b.y, b.z));
-            open = true;
-        }
-    }
-    g.setColour(kAccent.withAlpha((juce::uint8)(front ? 0x29 : 0x12)));
-    g.strokePath(path, juce::PathStrokeType(front ? 0.9f : 0.8f));
-}
-
-void SphereView::paintRim(juce::Graphics& g) const
-{
-    const auto c = geometry.centre;
-    const float R = geometry.radius;
-    g.setGradientFill(juce::ColourGradient::vertical(kAccent.withAlpha((juce::uint8) 0x8C), c.y - R,
-                                                     kAccent.withAlpha((juce::uint8) 0x14), c.y + R));
-    g.drawEllipse(c.x - R, c.y - R, 2.0f * R, 2.0f * R, 1.6f);
-}
-
-void SphereView::paintFloor(juce::Graphics& g) const
-{
-    const auto c = geometry.centre;
-    const float R = geometry.radius;
-
-    auto ring = [this](float r, int segments)
-    {
-        std::vector<juce::Point<float>> points;
-        for (int k = 0; k < segments; ++k)
-        {
-            const float a = kTwoPi * (float) k / (float) segments;
-            points.push_back(sphere::project(geometry, r * std::cos(a), 0.0f, r * std::sin(a)));
-        }
-        return closedPolygon(points);
-    };
-
-    const auto equator = ring(1.0f, 128);
-    g.setGradientFill(juce::ColourGradient::vertical(kAccent.withAlpha((juce::uint8) 0x1A), c.y - 0.3f * R,
-                                                     kAccent.withAlpha((juce::uint8) 0x08), c.y + 0.4f * R));
-    g.fillPath(equator);
-    g.setColour(kAccent.withAlpha((juce::uint8) 0x73));
-    g.strokePath(equator, juce::PathStrokeType(1.3f));
-
-    g.setColour(kAccent.withAlpha((juce::uint8) 0x1F));
-    for (const float r : {0.33f, 0.66f})
-        g.strokePath(ring(r, kCircleSegments), juce::PathStrokeType(0.8f));
-
-    g.setColour(kAccent.withAlpha((juce::uint8) 0x2E));
-    g.drawLine({c.x - R, c.y, c.x + R, c.y}, 0.8f);
-    g.drawLine({sphere::project(geometry, 0.0f, 0.0f, -1.0f), sphere::project(geometry, 0.0f, 0.0f, 1.0f)}, 0.8f);
-
-    g.setColour(ui::colours::dim.withAlpha((juce::uint8) 0xD9));
-    g.setFont(ui::uiFont(10.0f, true));
-    auto label = [&g](const char* text, juce::Point<float> at)
-    { g.drawText(text, juce::Rectangle<float>(60.0f, 14.0f).withCentre(at), juce::Justification::centred, true); };
-    label("FRONT", sphere::project(geometry, 0.0f, 0.0f, -1.13f));
-    label("BACK", sphere::project(geometry, 0.0f, 0.0f, 1.16f));
-    label("L", {c.x - 1.08f * R, c.y});
-    label("R", {c.x + 1.08f * R, c.y});
-}
-
 void SphereView::paintPath(juce::Graphics& g, int panner, const sphere::Picture& picture) const
 {
     const auto& s = picture.panner[panner];
@@ -355,7 +173,7 @@ void SphereView::paintPath(juce::Graphics& g, int panner, const sphere::Picture&
     {
         juce::Path dashed;
         const float dashes[]{4.0f, 5.0f};
-        juce::PathStrokeType(1.4f).createDashedStroke(dashed, closedPolygon(points), dashes, 2);
+        juce::PathStrokeType(1.4f).createDashedStroke(dashed, sphere::closedPolygon(points), dashes, 2);
         g.fillPath(dashed);
         return;
     }
@@ -392,7 +210,7 @@ void SphereView::paintDirect(juce::Graphics& g) const
         points.push_back(m + p);
 
     g.setColour(kDirect.withAlpha((juce::uint8) 0xE6));
-    g.fillPath(closedPolygon(points));
+    g.fillPath(sphere::closedPolygon(points));
     g.setFont(ui::uiFont(9.0f, true));
     g.drawText("DIRECT", juce::Rectangle<float>(m.x + 9.0f, m.y - 7.0f, 60.0f, 14.0f), juce::Justification::centredLeft,
                false);
@@ -430,11 +248,11 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const sphere::PannerPictu
 
     g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8) 0x8C), m, colour.withAlpha((juce::uint8) 0),
                                            m.translated(3.2f * s, 0.0f), true));
-    fillCircle(g, m, 3.2f * s);
+    sphere::fillCircle(g, m, 3.2f * s);
     g.setColour(colour.withAlpha(1.0f - 0.45f * dist));
-    fillCircle(g, m, s);
+    sphere::fillCircle(g, m, s);
     g.setColour(ui::colours::markerGlint);
-    fillCircle(g, m - juce::Point<float>(0.25f * s, 0.25f * s), 0.4f * s);
+    sphere::fillCircle(g, m - juce::Point<float>(0.25f * s, 0.25f * s), 0.4f * s);
 
     if (p.flash > 0.0f)
     {
@@ -488,23 +306,4 @@ void SphereView::paintText(juce::Graphics& g, const sphere::Picture& picture) co
     g.setFont(ui::uiFont(9.5f, false));
     g.drawFittedText(sphere::dragHint(picture.selected), P.removeFromBottom(30.0f).toNearestInt(),
                      juce::Justification::bottomLeft, 2);
-}
-
-void SphereView::paintGlass(juce::Graphics& g) const
-{
-    const auto b = getLocalBounds().toFloat();
-    const float w = b.getWidth(), h = b.getHeight();
-    {
-        juce::Graphics::ScopedSaveState saved(g);
-        juce::Path clip;
-        clip.addRoundedRectangle(b, 6.0f);
-        g.reduceClipRegion(clip);
-        g.setOpacity(0.3f);
-        g.drawImage(art::load(TalvoArt::glass_png, TalvoArt::glass_pngSize), b, juce::RectanglePlacement::stretchToFit);
-    }
-    g.setGradientFill(juce::ColourGradient(ui::colours::glassSheen, 0.0f, 0.0f, juce::Colours::transparentWhite,
-                                           0.25f * w, 0.55f * h, false));
-    g.fillRoundedRectangle(1.0f, 1.0f, w - 2.0f, h - 2.0f, 6.0f);
-    g.setColour(ui::colours::glassEdge);
-    g.drawRoundedRectangle(0.5f, 0.5f, w - 1.0f, h - 1.0f, 6.0f, 1.0f);
 }

@@ -65,17 +65,11 @@ private:
     [[nodiscard]] bool inSphere(juce::Point<float> q) const;
     [[nodiscard]] bool placeable(int panner) const;
 
-    void paintPanel(juce::Graphics& g) const;
-    void paintSphere(juce::Graphics& g) const;
-    void paintFloor(juce::Graphics& g) const;
-    void paintWireFrame(juce::Graphics& g, bool front) const;
-    void paintRim(juce::Graphics& g) const;
     void paintPath(juce::Graphics& g, int panner, const sphere::Picture& picture) const;
     void paintDirect(juce::Graphics& g) const;
     void paintListener(juce::Graphics& g) const;
     void paintPanner(juce::Graphics& g, int panner, const sphere::PannerPicture& picture) const;
     void paintText(juce::Graphics& g, const sphere::Picture& picture) const;
-    void paintGlass(juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SphereView)
 };
