@@ -152,6 +152,17 @@ TEST_F(Sphere, ALinkedPanner2CannotBePlaced)
     set("link", 0.0f);
     press(target);
     EXPECT_NEAR(raw("p2_center"), 50.0f, 0.051f);
+
+    // Linked mid-drag, Panner 2 stays where the drag left it, and its gesture still ends.
+    const auto c = view.geometry.centre;
+    view.mouseDown(uitest::mouseAt(view, c.x, c.y));
+    EXPECT_EQ(raw("p2_center"), 0.0f);
+    set("link", 1.0f);
+    view.mouseDrag(uitest::mouseAt(view, target.x, target.y));
+    EXPECT_EQ(raw("p2_center"), 0.0f);
+    view.mouseUp(uitest::mouseAt(view, target.x, target.y));
+    EXPECT_EQ(spy.begins, 2);
+    EXPECT_EQ(spy.ends, 2);
 }
 
 TEST_F(Sphere, TrailsKeepTheNewest48Points)
