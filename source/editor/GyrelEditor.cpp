@@ -82,8 +82,6 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     gainMatchButton.setTooltip("Keep the output as loud as the input");
     dynPlace.setTooltip(
         "Where the dynamics sit: on Panner 1, on the Direct (unmoved) signal, or on everything at the output");
-    sphere.setTooltip("Drag to place the selected panner. In MANUAL it sits exactly there; "
-                      "otherwise you move the centre of its path");
 
     for (int i = 0; i < 2; ++i)
     {

@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/Link.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,14 +108,14 @@ bool Engine::inputAndMotion(const Params& P, const Transport& song, const float*
     motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), traceRead ? trace : DetectorTrace{});
     if (P.link)
     {
-        // Panner 2 mirrors Panner 1 through Panner 1's own centre point.
-        const float cx = 2.0f * P.panner[0].center;
-        const float cy = 2.0f * P.panner[0].front_back;
+        // Panner 2 mirrors Panner 1 (the editor's sphere draws it by the same function).
+        const auto pivot = mirrorPivot(P.panner[0]);
         for (int i = 0; i < n; ++i)
         {
             const auto s = static_cast<size_t>(i);
-            xs2[s] = std::clamp(cx - xs1[s], -1.0f, 1.0f);
-            ys2[s] = std::clamp(cy - ys1[s], -1.0f, 1.0f);
+            const auto q = linkMirror(pivot, {xs1[s], ys1[s]});
+            xs2[s] = q.x;
+            ys2[s] = q.y;
         }
     }
     else
@@ -157,8 +158,7 @@ BlockResult Engine::process(const Params& P, const Transport& song, const float*
     const float* list[] = {l, stereo ? r : l};
     const int k = stereo ? 2 : 1;
     spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], pan1L.data(), pan1R.data(), silent1);
-    spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], pan2L.data(),
-                           pan2R.data(), silent2);
+    spatializer[1].process(list, k, n, xs2.data(), ys2.data(), settingsOf(P, 1), pan2L.data(), pan2R.data(), silent2);
 
     // The direct signal is the input itself, copied only when the dynamics work on it in place.
     const float* dirL = list[0];
@@ -243,8 +243,7 @@ BlockResult Engine::keepTime(const Params& P, const Transport& song, const float
     const float* list[] = {inL.data(), stereo ? inR.data() : inL.data()};
     const int k = stereo ? 2 : 1;
     spatializer[0].process(list, k, n, xs1.data(), ys1.data(), P.panner[0], nullptr, nullptr, true);
-    spatializer[1].process(list, k, n, xs2.data(), ys2.data(), P.link ? P.panner[0] : P.panner[1], nullptr, nullptr,
-                           true);
+    spatializer[1].process(list, k, n, xs2.data(), ys2.data(), settingsOf(P, 1), nullptr, nullptr, true);
     for (int i = 0; i < n; ++i)
     {
         gainP1 = stepLevel(gainP1, P.level_p1);

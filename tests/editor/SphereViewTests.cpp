@@ -1,5 +1,6 @@
 // The sphere view: placing a panner by dragging, trails, hit flashes, the text panel, and a
 // marker that sits where the processed sound is.
+#include "editor/SphereText.h"
 #include "editor/SphereView.h"
 #include "processor/GyrelProcessor.h"
 #include "ui/Palette.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr float kSinTilt = 0.531186f;
+using sphere::kSinTilt;
 
 struct Sphere : testing::Test
 {
@@ -45,8 +46,8 @@ struct Sphere : testing::Test
 
 TEST_F(Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
 {
-    const auto c = view.centre;
-    const float R = view.radius;
+    const auto c = view.geometry.centre;
+    const float R = view.geometry.radius;
     ASSERT_GT(R, 100.0f);
 
     struct Case
@@ -76,15 +77,15 @@ TEST_F(Sphere, PressMapsOntoCentreAndFrontBackWithinOneGesture)
         EXPECT_EQ(frontBack.begins, presses);
         EXPECT_EQ(frontBack.ends, presses);
     }
-    EXPECT_FALSE(view.dragging);
+    EXPECT_FALSE(view.dragging());
     EXPECT_EQ(raw("p2_center"), 0.0f);
 }
 
 TEST_F(Sphere, ADragIsOneGestureOnThePannerItStartedOn)
 {
     selected = 1;
-    const auto c = view.centre;
-    const float R = view.radius;
+    const auto c = view.geometry.centre;
+    const float R = view.geometry.radius;
     uitest::ParameterSpy spy(*proc.apvts.getParameter("p2_center"));
 
     view.mouseDown(uitest::mouseAt(view, c.x, c.y));
@@ -124,8 +125,8 @@ TEST_F(Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
     {
         SCOPED_TRACE(q.toString());
         view.mouseDown(uitest::mouseAt(view, q.x, q.y));
-        EXPECT_FALSE(view.dragging);
-        view.mouseDrag(uitest::mouseAt(view, view.centre.x + 50.0f, view.centre.y));
+        EXPECT_FALSE(view.dragging());
+        view.mouseDrag(uitest::mouseAt(view, view.geometry.centre.x + 50.0f, view.geometry.centre.y));
         view.mouseUp(uitest::mouseAt(view, q.x, q.y));
     }
     EXPECT_EQ(spy.begins + spy.ends + spy.changes, 0);
@@ -139,7 +140,7 @@ TEST_F(Sphere, APressOutsideTheSphereAreaBeginsNoGesture)
 TEST_F(Sphere, ALinkedPanner2CannotBePlaced)
 {
     selected = 1;
-    const auto target = view.centre + juce::Point<float>(0.5f * view.radius, 0.0f);
+    const auto target = view.geometry.centre + juce::Point<float>(0.5f * view.geometry.radius, 0.0f);
     uitest::ParameterSpy spy(*proc.apvts.getParameter("p2_center"));
 
     set("link", 1.0f);
@@ -151,6 +152,17 @@ TEST_F(Sphere, ALinkedPanner2CannotBePlaced)
     set("link", 0.0f);
     press(target);
     EXPECT_NEAR(raw("p2_center"), 50.0f, 0.051f);
+
+    // Linked mid-drag, Panner 2 stays where the drag left it, and its gesture still ends.
+    const auto c = view.geometry.centre;
+    view.mouseDown(uitest::mouseAt(view, c.x, c.y));
+    EXPECT_EQ(raw("p2_center"), 0.0f);
+    set("link", 1.0f);
+    view.mouseDrag(uitest::mouseAt(view, target.x, target.y));
+    EXPECT_EQ(raw("p2_center"), 0.0f);
+    view.mouseUp(uitest::mouseAt(view, target.x, target.y));
+    EXPECT_EQ(spy.begins, 2);
+    EXPECT_EQ(spy.ends, 2);
 }
 
 TEST_F(Sphere, TrailsKeepTheNewest48Points)
@@ -267,7 +279,7 @@ TEST_F(SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
         {"selected panner", [this] { selected = 1; }, true},
         {"link", [this] { set("link", 1.0f); }, true},
         {"panner 1's distance", [this] { set("p1_distance", 80.0f); }, true},
-        {"host tempo", [this] { proc.hostBpm = 97.0f; }, true},
+        {"host tempo, which sets only a Sync rate and draws nothing", [this] { proc.hostBpm = 97.0f; }, false},
         {"dynamics placed", [this] { set("dyn_place", 3.0f); }, true},
         {"gain reduction", [this] { proc.dynReductionDb = 2.5f; }, true},
         {"direct signal on", [this] { set("level_direct", -12.0f); }, true},
@@ -363,7 +375,7 @@ TEST_F(Sphere, TheTextPanelSaysWhatEachPannerDoes)
             param->setValueNotifyingHost(param->getDefaultValue());
         for (const auto& [id, v] : k.settings)
             set(id, v);
-        const auto lines = view.describe(k.panner);
+        const auto lines = sphere::describe(view.picture().panner[k.panner]);
         EXPECT_EQ(lines.first, k.first);
         EXPECT_EQ(lines.second, k.second);
     }
@@ -400,9 +412,9 @@ TEST_F(Sphere, APaintAfterAResizeOrAtAnotherPixelDensityMatchesAFreshView)
 
 TEST_F(Sphere, PathPreviewsRunFromAToBAndMirrorWhenLinked)
 {
-    auto preview = [this](int panner) { return view.pathPreview(panner, proc.currentParams(120.0)); };
+    auto preview = [this](int panner) { return sphere::pathPreview(view.geometry, view.picture().panner[panner]); };
     auto near = [this](juce::Point<float> drawn, juce::Point<float> plane)
-    { return drawn.getDistanceFrom(view.toScreen(plane)) < 0.01f; };
+    { return drawn.getDistanceFrom(sphere::toScreen(view.geometry, plane)) < 0.01f; };
 
     // SWING at full width: a quarter cycle before the offset is hard left, a quarter after hard right.
     set("p1_mode", 1.0f);
@@ -494,7 +506,7 @@ TEST_F(Sphere, TheMarkerIsDrawnWhereTheSoundIs)
             const float left = io.getRMSLevel(0, block * 3 / 4, block / 4);
             const float right = io.getRMSLevel(1, block * 3 / 4, block / 4);
             const auto marker = drawnMarker();
-            EXPECT_LT(marker.getDistanceFrom(view.toScreen({x, proc.posY[0].load()})), 2.0f);
+            EXPECT_LT(marker.getDistanceFrom(sphere::toScreen(view.geometry, {x, proc.posY[0].load()})), 2.0f);
             moments.push_back({juce::Decibels::gainToDecibels(right / left), marker});
         }
     }
@@ -505,9 +517,157 @@ TEST_F(Sphere, TheMarkerIsDrawnWhereTheSoundIs)
         SCOPED_TRACE(m.balanceDb);
         EXPECT_GT(std::abs(m.balanceDb), 3.0f);
         // The louder channel's side of the sphere.
-        EXPECT_EQ(m.balanceDb > 0.0f, m.marker.x > view.centre.x);
+        EXPECT_EQ(m.balanceDb > 0.0f, m.marker.x > view.geometry.centre.x);
     }
     // From left to right, in sound and in picture.
     EXPECT_GT(moments[1].balanceDb, moments[0].balanceDb);
-    EXPECT_GT(moments[1].marker.x, moments[0].marker.x + 0.5f * view.radius);
+    EXPECT_GT(moments[1].marker.x, moments[0].marker.x + 0.5f * view.geometry.radius);
+}
+
+TEST_F(Sphere, ShiftMovesThePannerAnEighthAsFarAndNeitherPressingNorReleasingItJumps)
+{
+    const auto c = view.geometry.centre;
+    const float R = view.geometry.radius;
+    uitest::ParameterSpy centre(*proc.apvts.getParameter("p1_center"));
+    uitest::ParameterSpy frontBack(*proc.apvts.getParameter("p1_front_back"));
+    const auto shift = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+
+    // Each step drags to (dx x R, dy x R x sin(tilt) up) from the sphere's centre.
+    struct Step
+    {
+        float dx, dy;
+        bool fine;
+        float center, frontBack;
+    };
+    const Step steps[]{
+        {0.2f, 0.0f, false, 20.0f, 0.0f},    // a plain press goes where the mouse is
+        {0.4f, 0.2f, false, 40.0f, 20.0f},   // and a plain drag follows it
+        {0.4f, 0.2f, true, 40.0f, 20.0f},    // Shift pressed: no jump
+        {1.2f, -0.6f, true, 50.0f, 10.0f},   // 0.8 R to the right and down moves an eighth as far
+        {1.2f, -0.6f, false, 50.0f, 10.0f},  // Shift released: no jump either
+        {1.4f, -0.6f, false, 70.0f, 10.0f},  // full speed again, from where the panner is
+        {3.0f, -0.6f, false, 100.0f, 10.0f}, // limited to the edge
+        {3.0f, -0.6f, true, 100.0f, 10.0f},  {2.2f, -0.6f, true, 90.0f, 10.0f}, // and fine from the edge back in
+    };
+    for (size_t k = 0; k < std::size(steps); ++k)
+    {
+        const auto& s = steps[k];
+        SCOPED_TRACE("step " + juce::String((int) k));
+        const auto e =
+            uitest::mouseAt(view, c.x + s.dx * R, c.y - s.dy * kSinTilt * R, s.fine ? shift : juce::ModifierKeys());
+        if (k == 0)
+            view.mouseDown(e);
+        else
+            view.mouseDrag(e);
+        EXPECT_NEAR(raw("p1_center"), s.center, 0.051f);
+        EXPECT_NEAR(raw("p1_front_back"), s.frontBack, 0.051f);
+    }
+    view.mouseUp(uitest::mouseAt(view, c.x, c.y));
+
+    // A press with Shift held leaves the panner where it is and moves it finely from there.
+    view.mouseDown(uitest::mouseAt(view, c.x - 0.5f * R, c.y, shift));
+    EXPECT_NEAR(raw("p1_center"), 90.0f, 0.051f);
+    view.mouseDrag(uitest::mouseAt(view, c.x - 1.3f * R, c.y, shift));
+    EXPECT_NEAR(raw("p1_center"), 80.0f, 0.051f);
+    EXPECT_NEAR(raw("p1_front_back"), 10.0f, 0.051f);
+    view.mouseUp(uitest::mouseAt(view, c.x, c.y));
+
+    for (const auto* spy : {&centre, &frontBack})
+    {
+        EXPECT_EQ(spy->begins, 2);
+        EXPECT_EQ(spy->ends, 2);
+    }
+}
+
+TEST_F(Sphere, ADoubleClickPutsTheShownPannerBackToItsDefaultsInOneGesture)
+{
+    const auto c = view.geometry.centre;
+    const float R = view.geometry.radius;
+    const float defaultCentre[2]{params::def(params::PannerParam::center).defaults[0],
+                                 params::def(params::PannerParam::center).defaults[1]};
+    const float defaultFrontBack[2]{params::def(params::PannerParam::frontBack).defaults[0],
+                                    params::def(params::PannerParam::frontBack).defaults[1]};
+
+    // The events a double-click delivers; the second press must not place the panner again.
+    auto doubleClick = [this](juce::Point<float> at)
+    {
+        view.mouseDown(uitest::mouseAt(view, at.x, at.y));
+        view.mouseUp(uitest::mouseAt(view, at.x, at.y));
+        view.mouseDown(uitest::mouseAt(view, at.x, at.y, {}, 2));
+        EXPECT_FALSE(view.dragging());
+        view.mouseDoubleClick(uitest::mouseAt(view, at.x, at.y, {}, 2));
+        view.mouseUp(uitest::mouseAt(view, at.x, at.y, {}, 2));
+    };
+
+    struct Case
+    {
+        const char* what;
+        int shown;
+        bool linked;
+        juce::Point<float> at;
+        bool resets;
+    };
+    const Case cases[]{
+        {"panner 1", 0, false, {c.x + 0.5f * R, c.y}, true},
+        {"panner 2", 1, false, {c.x - 0.3f * R, c.y + 0.2f * R}, true},
+        {"a linked panner 2 is not placed", 1, true, {c.x, c.y}, false},
+        {"on the text panel", 0, false, {700.0f, 150.0f}, false},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        for (int i = 0; i < 2; ++i)
+        {
+            set(params::id(i, params::PannerParam::center), 37.0f);
+            set(params::id(i, params::PannerParam::frontBack), -37.0f);
+        }
+        set("link", k.linked ? 1.0f : 0.0f);
+        selected = k.shown;
+        const int other = 1 - k.shown;
+        uitest::ParameterSpy centre(*proc.apvts.getParameter(params::id(k.shown, params::PannerParam::center)));
+        uitest::ParameterSpy frontBack(*proc.apvts.getParameter(params::id(k.shown, params::PannerParam::frontBack)));
+
+        doubleClick(k.at);
+
+        EXPECT_EQ(raw(params::id(k.shown, params::PannerParam::center)), k.resets ? defaultCentre[k.shown] : 37.0f);
+        EXPECT_EQ(raw(params::id(k.shown, params::PannerParam::frontBack)),
+                  k.resets ? defaultFrontBack[k.shown] : -37.0f);
+        EXPECT_EQ(raw(params::id(other, params::PannerParam::center)), 37.0f);
+        // The first click places the panner (one gesture), the double-click resets it (one more).
+        for (const auto* spy : {&centre, &frontBack})
+        {
+            EXPECT_EQ(spy->begins, spy->ends);
+            EXPECT_EQ(spy->begins, k.resets ? 2 : 0);
+        }
+    }
+}
+
+TEST_F(SphereRepaint, EveryParameterThatChangesThePictureRepaints)
+{
+    // Both panners, the direct signal and the dynamics line shown, so that most settings show.
+    set("level_p2", -6.0f);
+    set("level_direct", -6.0f);
+    set("dyn_place", 1.0f);
+    set("p1_mode", 1.0f);
+    set("p2_trigger", 2.0f);
+    settle();
+
+    // step() fails whenever a declined repaint would have drawn differently.
+    int repainted = 0;
+    for (auto* param : proc.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(param);
+        ASSERT_NE(ranged, nullptr);
+        SCOPED_TRACE(ranged->getParameterID());
+        const float was = ranged->getValue();
+        ranged->setValueNotifyingHost(was < 0.5f ? 0.8f : 0.2f);
+        repainted += step();
+        settle();
+        EXPECT_FALSE(step());
+        ranged->setValueNotifyingHost(was);
+        settle();
+    }
+    // The placement, path, shape, speed and marker settings of both panners, the levels, link,
+    // and the dynamics placement at least.
+    EXPECT_GE(repainted, 25);
 }
