@@ -8,15 +8,16 @@
 namespace editor
 {
 inline ui::Knob knob(juce::AudioProcessorValueTreeState& state, int panner, params::PannerParam key,
-                     juce::Colour colour, bool bipolar)
+                     juce::Colour colour)
 {
-    return ui::Knob(state, params::id(panner, key), params::def(key).editorCaption(), colour, bipolar);
+    const auto& d = params::def(key);
+    return ui::Knob(state, params::id(panner, key), d.editorCaption(), colour, d.origin);
 }
 
-inline ui::Knob knob(juce::AudioProcessorValueTreeState& state, params::GlobalParam key, juce::Colour colour,
-                     bool bipolar)
+inline ui::Knob knob(juce::AudioProcessorValueTreeState& state, params::GlobalParam key, juce::Colour colour)
 {
-    return ui::Knob(state, params::id(key), params::def(key).editorCaption(), colour, bipolar);
+    const auto& d = params::def(key);
+    return ui::Knob(state, params::id(key), d.editorCaption(), colour, d.origin);
 }
 
 inline ui::Segmented segments(juce::AudioProcessorValueTreeState& state, int panner, params::PannerParam key,

@@ -196,6 +196,9 @@ struct Def
     const SignedWords* words = nullptr; // floats whose text names the sign in words
     ChoiceList choices{};               // choices
     const char* caption = nullptr;      // the editor's caption where it is not the name
+    // Where a knob's value arc starts, in the parameter's units, when not at the start of the range:
+    // unity gain or a centre, so that the resting value shows no arc.
+    std::optional<float> origin{};
 
     [[nodiscard]] const char* editorCaption() const noexcept { return caption != nullptr ? caption : name; }
 };
@@ -274,6 +277,12 @@ inline constexpr Def captioned(Def d, const char* caption)
     return d;
 }
 
+inline constexpr Def withOrigin(Def d, float origin)
+{
+    d.origin = origin;
+    return d;
+}
+
 // Globals have one default; the second column repeats it.
 inline constexpr Def globalReal(const char* key, const char* name, float start, float end, float interval, float skew,
                                 float def, Unit unit, ToText toText, const SignedWords* words = nullptr)
@@ -299,10 +308,12 @@ inline constexpr std::array<Row<PannerParam>, kPannerParams> kPannerTable{{
      realDef("offset", "Offset", 0.0f, 360.0f, 1.0f, 1.0f, 0.0f, 0.0f, Unit::degrees, degreesText)},
     {PannerParam::width, realDef("width", "Width", 0.0f, 100.0f, 0.1f, 1.0f, 80.0f, 60.0f, Unit::percent, percentText)},
     {PannerParam::depth, realDef("depth", "Depth", 0.0f, 100.0f, 0.1f, 1.0f, 60.0f, 60.0f, Unit::percent, percentText)},
-    {PannerParam::center,
-     realDef("center", "Position", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none, positionText, &kPositionWords)},
-    {PannerParam::frontBack, realDef("front_back", "Front/Back", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none,
-                                     frontBackText, &kFrontBackWords)},
+    {PannerParam::center, withOrigin(realDef("center", "Position", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::none,
+                                             positionText, &kPositionWords),
+                                     0.0f)},
+    {PannerParam::frontBack, withOrigin(realDef("front_back", "Front/Back", -100.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f,
+                                                Unit::none, frontBackText, &kFrontBackWords),
+                                        0.0f)},
     {PannerParam::distance,
      realDef("distance", "Distance", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, 0.0f, Unit::percent, percentText)},
     {PannerParam::predelay,
@@ -321,14 +332,16 @@ inline constexpr std::array<Row<GlobalParam>, kGlobalParams> kGlobalTable{{
     {GlobalParam::link, toggleDef("link", "Link Panners")},
     {GlobalParam::dynPlace, choiceDef("dyn_place", "Dynamics On", kDynPlaces, 0, 0)},
     {GlobalParam::drive, globalReal("drive", "Drive", 0.0f, 24.0f, 0.1f, 1.0f, 6.0f, Unit::db, decibelText)},
-    {GlobalParam::character, globalReal("character", "Comp/Dirt", -100.0f, 100.0f, 0.1f, 1.0f, -40.0f, Unit::none,
-                                        characterText, &kCharacterWords)},
+    {GlobalParam::character, withOrigin(globalReal("character", "Comp/Dirt", -100.0f, 100.0f, 0.1f, 1.0f, -40.0f,
+                                                   Unit::none, characterText, &kCharacterWords),
+                                        0.0f)},
     {GlobalParam::dynHp,
      captioned(globalReal("dyn_hp", "Dynamics HP", 20.0f, 1000.0f, 1.0f, 0.4f, 20.0f, Unit::hz, highPassText), "HP")},
     {GlobalParam::dynLp,
      captioned(globalReal("dyn_lp", "Dynamics LP", 1000.0f, 20000.0f, 1.0f, 0.4f, 20000.0f, Unit::hz, lowPassText),
                "LP")},
-    {GlobalParam::input, globalReal("input", "Input", -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, Unit::db, signedDecibelText)},
+    {GlobalParam::input,
+     withOrigin(globalReal("input", "Input", -24.0f, 12.0f, 0.1f, 1.0f, 0.0f, Unit::db, signedDecibelText), 0.0f)},
     {GlobalParam::levelP1,
      captioned(globalReal("level_p1", "Panner 1 Level", -60.0f, 6.0f, 0.1f, 2.2f, 0.0f, Unit::db, levelText),
                "Panner 1")},
@@ -339,7 +352,8 @@ inline constexpr std::array<Row<GlobalParam>, kGlobalParams> kGlobalTable{{
      captioned(globalReal("level_direct", "Direct Level", -60.0f, 6.0f, 0.1f, 2.2f, -60.0f, Unit::db, levelText),
                "Direct")},
     {GlobalParam::mix, globalReal("mix", "Mix", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, Unit::percent, percentText)},
-    {GlobalParam::output, globalReal("output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, Unit::db, decibelText)},
+    {GlobalParam::output,
+     withOrigin(globalReal("output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, Unit::db, decibelText), 0.0f)},
     {GlobalParam::gainMatch, toggleDef("gain_match", "Gain Match")},
     {GlobalParam::compare, toggleDef("compare", "Compare (Dry)")},
 }};

@@ -6,7 +6,7 @@
 namespace ui
 {
 Knob::Knob(juce::AudioProcessorValueTreeState& state, const juce::String& paramID, const juce::String& captionText,
-           juce::Colour colour, bool bipolar)
+           juce::Colour colour, std::optional<float> origin)
     : caption(captionText)
 {
     auto* parameter = state.getParameter(paramID);
@@ -18,7 +18,8 @@ Knob::Knob(juce::AudioProcessorValueTreeState& state, const juce::String& paramI
     slider.setColour(juce::Slider::rotarySliderFillColourId, colour);
     slider.setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
     slider.setMouseDragSensitivity(220);
-    slider.getProperties().set("bipolar", bipolar);
+    if (origin)
+        slider.getProperties().set("origin", (double) *origin);
 
     if (parameter != nullptr)
         slider.setDoubleClickReturnValue(true, (double) parameter->convertFrom0to1(parameter->getDefaultValue()),
@@ -27,7 +28,8 @@ Knob::Knob(juce::AudioProcessorValueTreeState& state, const juce::String& paramI
     addAndMakeVisible(slider);
 }
 
-Knob::~Knob() = default;
+// The wheel's gesture ends while the attachment that reports it is still there.
+Knob::~Knob() { slider.endWheelGesture(); }
 
 void Knob::resized()
 {

@@ -62,16 +62,18 @@ void TandemLook::drawRotarySlider(juce::Graphics& g, int x, int y, int width, in
 {
     const auto fill = slider.findColour(juce::Slider::rotarySliderFillColourId);
     const bool enabled = slider.isEnabled();
-    const bool bipolar = (bool) slider.getProperties().getWithDefault("bipolar", false);
+    // The arc starts at the knob's origin (a value of the slider), or at the start of its travel.
+    const auto& origin = slider.getProperties()["origin"];
+    const float anchor =
+        origin.isVoid() ? 0.0f : (float) juce::jlimit(0.0, 1.0, slider.valueToProportionOfLength((double) origin));
 
     const float R = (float) juce::jmin(width, height) / 2.0f - 3.0f;
     const juce::Point<float> c((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
     const float span = rotaryEndAngle - rotaryStartAngle;
     auto along = [](float angle) { return juce::Point<float>(std::sin(angle), -std::cos(angle)); };
 
-    // Scale dots; the lit run is the value arc from the anchor (centre for bipolar knobs).
+    // Scale dots; the lit run is the value arc from the anchor.
     const int n = R > 34.0f ? 21 : 11;
-    const float anchor = bipolar ? 0.5f : 0.0f;
     const float lo = juce::jmin(sliderPos, anchor) - 0.001f, hi = juce::jmax(sliderPos, anchor) + 0.001f;
     const bool showArc = enabled && std::abs(sliderPos - anchor) > 0.004f;
     const auto lit = fill.interpolatedWith(colours::lamp, 0.55f);

@@ -1,8 +1,10 @@
 // What a user types into a knob's value box.
 #include "EditorTestSupport.h"
 #include "processor/ProcessorTestSupport.h"
+#include "ui/UiTestSupport.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -57,5 +59,45 @@ TEST_F(ValueBox, TypedTextsSetTheirValues)
         EXPECT_FLOAT_EQ(raw(c.id), c.value);
         auto* param = processor.apvts.getParameter(c.id);
         EXPECT_EQ(boxOf(*c.knob).getText(), param->getCurrentValueAsText());
+    }
+}
+
+// Garbage typed into a box leaves the value as it was, sends the host nothing and shows the
+// value's text again; "Off" is garbage only where the parameter has no "Off".
+TEST_F(ValueBox, UnreadableTextKeepsTheValue)
+{
+    auto editor = open();
+    auto& panner = *editor->controls[0];
+    struct Case
+    {
+        ui::Knob* knob;
+        const char* id;
+        float value;
+        const char* extra; // a text that reads for other parameters but not this one
+    };
+    const Case cases[] = {
+        {&editor->input, "input", 3.5f, "Off"},         {&editor->output, "output", -2.0f, "Centre"},
+        {&editor->levelP1, "level_p1", -12.0f, "L 20"}, {&panner.center, "p1_center", 20.0f, "Back 20"},
+        {&panner.rate, "p1_rate", 1.5f, "2 bars"},      {&panner.div, "p1_div", 4.0f, "1/3"},
+        {&editor->dynHp, "dyn_hp", 150.0f, "Comp 40"},  {&panner.trigHp, "p1_trig_hp", 800.0f, "Off"},
+    };
+    const char* garbage[] = {"abc", "", "   ", "nan", "inf", "-", "12 furlongs", "dB", "--5"};
+    for (const auto& c : cases)
+    {
+        set(c.id, c.value);
+        auto& param = *processor.apvts.getParameter(c.id);
+        const auto shown = param.getCurrentValueAsText();
+        uitest::ParameterSpy spy(param);
+        std::vector<juce::String> texts(std::begin(garbage), std::end(garbage));
+        texts.emplace_back(c.extra);
+        for (const auto& text : texts)
+        {
+            SCOPED_TRACE(juce::String(c.id) + " '" + text + "'");
+            type(*c.knob, text);
+            EXPECT_FLOAT_EQ(raw(c.id), c.value);
+            EXPECT_EQ(boxOf(*c.knob).getText(), shown);
+        }
+        EXPECT_EQ(spy.changes, 0) << c.id;
+        EXPECT_EQ(spy.begins, 0) << c.id;
     }
 }

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+namespace juce
+{
+// JUCE's own message pump step (juce_events); the tests' build permits no modal loops.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 struct Controls : testing::Test
@@ -23,14 +29,14 @@ struct Controls : testing::Test
 
 TEST_F(Controls, KnobBindsToItsParameterAndLaysOutUnderItsCaption)
 {
-    ui::Knob knob(state, "gain", "Input", ui::colours::master, true);
+    ui::Knob knob(state, "gain", "Input", ui::colours::master, 0.0f);
     knob.setBounds(0, 0, 60, 60);
     ASSERT_NE(knob.attachment, nullptr);
     EXPECT_DOUBLE_EQ(knob.slider.getValue(), 6.0);
     EXPECT_EQ(knob.slider.getBounds(), juce::Rectangle<int>(0, 18, 60, 42));
     EXPECT_EQ(knob.slider.getTextBoxHeight(), 18);
     EXPECT_EQ(knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
-    EXPECT_TRUE((bool) knob.slider.getProperties()["bipolar"]);
+    EXPECT_DOUBLE_EQ((double) knob.slider.getProperties()["origin"], 0.0);
     EXPECT_EQ(knob.slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 
     // Turning the slider moves the parameter.
@@ -45,7 +51,7 @@ TEST_F(Controls, KnobBindsToItsParameterAndLaysOutUnderItsCaption)
 
 TEST_F(Controls, DoubleClickAndAltClickResetToTheDefault)
 {
-    ui::Knob knob(state, "amount", "Mix", ui::colours::master, false);
+    ui::Knob knob(state, "amount", "Mix", ui::colours::master, std::nullopt);
     knob.setLookAndFeel(&look);
     knob.setBounds(0, 0, 80, 100);
     auto& param = *state.getParameter("amount");
@@ -77,9 +83,147 @@ TEST_F(Controls, DoubleClickAndAltClickResetToTheDefault)
     knob.setLookAndFeel(nullptr);
 }
 
+// Dragging up or right turns a knob up, 220 px for the whole range; Shift turns it a tenth as
+// far, and pressing or releasing it mid-drag leaves the value where it is.
+TEST_F(Controls, ShiftDragTurnsFinelyWithoutAJump)
+{
+    ui::Knob knob(state, "amount", "Mix", ui::colours::master, std::nullopt);
+    knob.setBounds(0, 0, 80, 100);
+    auto& slider = knob.slider;
+    uitest::ParameterSpy spy(*state.getParameter("amount"));
+    const juce::ModifierKeys plain(juce::ModifierKeys::leftButtonModifier),
+        shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+
+    struct Step
+    {
+        float right, up;
+        bool shift;
+        float value;
+    };
+    const Step steps[] = {
+        {0.0f, 22.0f, false, 35.0f},  // a tenth of 220 px: 25 + 10
+        {0.0f, 0.0f, true, 35.0f},    // Shift pressed
+        {0.0f, 22.0f, true, 36.0f},   // a tenth as far
+        {11.0f, 11.0f, true, 37.0f},  // right counts as up
+        {0.0f, -66.0f, true, 34.0f},  //
+        {0.0f, 0.0f, false, 34.0f},   // Shift released
+        {0.0f, -22.0f, false, 24.0f}, //
+        {0.0f, -440.0f, false, 0.0f}, // stops at the end
+    };
+    juce::Point<float> at(40.0f, 50.0f);
+    slider.mouseDown(uitest::mouseAt(slider, at.x, at.y, plain));
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "by " << s.right << ", " << s.up << (s.shift ? " with Shift" : ""));
+        at += {s.right, -s.up};
+        slider.mouseDrag(uitest::mouseAt(slider, at.x, at.y, s.shift ? shift : plain));
+        EXPECT_NEAR(state.getRawParameterValue("amount")->load(), s.value, 1e-3f);
+    }
+    slider.mouseUp(uitest::mouseAt(slider, at.x, at.y, plain));
+    EXPECT_EQ(spy.begins, 1);
+    EXPECT_EQ(spy.ends, 1);
+
+    // A new drag starts from the value, wherever the last one left the mouse.
+    slider.mouseDown(uitest::mouseAt(slider, 10.0f, 10.0f, shift));
+    slider.mouseDrag(uitest::mouseAt(slider, 10.0f, 0.0f, shift));
+    slider.mouseUp(uitest::mouseAt(slider, 10.0f, 0.0f, shift));
+    EXPECT_NEAR(state.getRawParameterValue("amount")->load(), 100.0f / 220.0f, 1e-3f);
+    EXPECT_EQ(spy.ends, spy.begins);
+}
+
+namespace
+{
+// A wheel turn over `c` at its own time (the slider drops a repeat of an event).
+void wheel(juce::Component& c, float deltaY, juce::ModifierKeys mods, juce::Time when)
+{
+    const auto e = juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {40.0f, 40.0f}, mods, 1.0f, 0.0f,
+                                    0.0f, 0.0f, 0.0f, &c, &c, when, {40.0f, 40.0f}, when, 0, false);
+    juce::MouseWheelDetails w{};
+    w.deltaY = deltaY;
+    c.mouseWheelMove(e, w);
+}
+} // namespace
+
+// Each wheel step moves 15 % of the range per unit of wheel, a tenth of that with Shift; a burst
+// of steps is one gesture, ended by a pause, a click or the knob going.
+TEST_F(Controls, WheelTurnsTheKnobInOneGesturePerBurst)
+{
+    auto& param = *state.getParameter("amount");
+    uitest::ParameterSpy spy(param);
+    const auto value = [&] { return state.getRawParameterValue("amount")->load(); };
+    auto when = juce::Time::getCurrentTime();
+    const auto next = [&] { return when += juce::RelativeTime::milliseconds(20); };
+    const juce::ModifierKeys none, shift(juce::ModifierKeys::shiftModifier),
+        held(juce::ModifierKeys::leftButtonModifier);
+    {
+        ui::Knob knob(state, "amount", "Mix", ui::colours::master, std::nullopt);
+        knob.setBounds(0, 0, 80, 100);
+        auto& slider = knob.slider;
+
+        struct Turn
+        {
+            float delta;
+            juce::ModifierKeys mods;
+            float value;
+        };
+        const Turn turns[] = {
+            {0.2f, none, 28.0f},   // 0.15 x 0.2 of 100
+            {0.2f, none, 31.0f},   //
+            {-0.2f, shift, 30.7f}, // a tenth
+            {1.0f, held, 30.7f},   // a button held: a drag's business
+            {-20.0f, none, 0.0f},  // stops at the end
+            {0.4f, shift, 0.6f},   //
+        };
+        for (const auto& t : turns)
+        {
+            SCOPED_TRACE(testing::Message() << t.delta << " with mods " << t.mods.getRawFlags());
+            wheel(slider, t.delta, t.mods, next());
+            EXPECT_NEAR(value(), t.value, 1e-3f);
+        }
+        wheel(slider, 0.2f, none, when); // a repeat of the last event
+        EXPECT_NEAR(value(), 0.6f, 1e-3f);
+        EXPECT_EQ(spy.begins, 1);
+        EXPECT_EQ(spy.ends, 0);
+        EXPECT_TRUE(slider.isWheelGestureOpen());
+
+        // The pause ends it.
+        for (int i = 0; i < 300 && slider.isWheelGestureOpen(); ++i)
+        {
+            juce::Thread::sleep(10);
+            while (juce::dispatchNextMessageOnSystemQueue(true))
+                ;
+        }
+        EXPECT_EQ(spy.ends, 1);
+
+        // A click ends a burst before its drag begins.
+        wheel(slider, 0.2f, none, next());
+        EXPECT_EQ(spy.begins, 2);
+        slider.mouseDown(uitest::mouseAt(slider, 40.0f, 50.0f, held));
+        EXPECT_EQ(spy.ends, 2);
+        EXPECT_EQ(spy.begins, 3);
+        slider.mouseUp(uitest::mouseAt(slider, 40.0f, 50.0f, held));
+
+        // So does a value typed into the box.
+        wheel(slider, 0.2f, none, next());
+        EXPECT_EQ(spy.begins, 4);
+        for (auto* child : slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*>(child))
+                box->setText("50", juce::sendNotificationSync);
+        EXPECT_NEAR(value(), 50.0f, 1e-3f);
+        EXPECT_EQ(spy.begins, 5);
+        EXPECT_EQ(spy.ends, 5);
+
+        // And the knob going, while a burst is open.
+        wheel(slider, 0.2f, none, next());
+        EXPECT_EQ(spy.begins, 6);
+        EXPECT_EQ(spy.ends, 5);
+    }
+    EXPECT_EQ(spy.ends, 6);
+}
+
 TEST_F(Controls, KnobWithUnknownParameterWorksUnbound)
 {
-    ui::Knob knob(state, "no_such_id", "Ghost", kDyn, false);
+    ui::Knob knob(state, "no_such_id", "Ghost", kDyn, std::nullopt);
     knob.setLookAndFeel(&look);
     knob.setBounds(0, 0, 80, 100);
     EXPECT_EQ(knob.attachment, nullptr);

@@ -92,8 +92,9 @@ TEST(Gallery, RendersEveryControlInItsStates)
     int x = 92;
     for (const auto& k : knobs)
     {
-        auto* knob = static_cast<ui::Knob*>(
-            add(new ui::Knob(state, "unbound", k.caption, k.colour, k.bipolar), {x, 108, 80, 118}));
+        auto* knob = static_cast<ui::Knob*>(add(
+            new ui::Knob(state, "unbound", k.caption, k.colour, k.bipolar ? std::optional<float>(0.0f) : std::nullopt),
+            {x, 108, 80, 118}));
         knob->slider.setRange(k.bipolar ? -24.0 : 0.0, k.bipolar ? 24.0 : 100.0);
         knob->slider.setNumDecimalPlacesToDisplay(1);
         knob->slider.setValue(k.value);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace
 {
 constexpr float kStart = 1.25f * juce::MathConstants<float>::pi;
@@ -24,13 +26,16 @@ struct KnobRender
     juce::Image image;
 };
 
-KnobRender drawKnob(int size, float pos, bool bipolar, bool enabled = true)
+// `origin` is where the arc starts, as a share of the travel; none is the start.
+KnobRender drawKnob(int size, float pos, std::optional<double> origin, bool enabled = true)
 {
     ui::installEditorSkin();
     ui::TandemLook look;
     juce::Slider slider;
+    slider.setRange(-24.0, 12.0);
     slider.setColour(juce::Slider::rotarySliderFillColourId, juce::Colour(0xFF00FF00));
-    slider.getProperties().set("bipolar", bipolar);
+    if (origin)
+        slider.getProperties().set("origin", -24.0 + 36.0 * *origin);
     slider.setEnabled(enabled);
     KnobRender r;
     r.image = uitest::render(size, size, juce::Colours::black,
@@ -56,8 +61,8 @@ int countGreyDots(const juce::Image& img)
 
 TEST(KnobDrawing, DotCountFollowsTheRadius)
 {
-    EXPECT_EQ(countGreyDots(drawKnob(60, 0.0f, false).image), 11); // R = 27
-    EXPECT_EQ(countGreyDots(drawKnob(80, 0.0f, false).image), 21); // R = 37
+    EXPECT_EQ(countGreyDots(drawKnob(60, 0.0f, std::nullopt).image), 11); // R = 27
+    EXPECT_EQ(countGreyDots(drawKnob(80, 0.0f, std::nullopt).image), 21); // R = 37
 }
 
 TEST(KnobDrawing, LitDotsFollowTheValueArc)
@@ -66,31 +71,37 @@ TEST(KnobDrawing, LitDotsFollowTheValueArc)
     {
         int size;
         float pos;
-        bool bipolar;
+        std::optional<double> origin;
         int lit;
     };
+    const double unity = 24.0 / 36.0; // 0 dB on a -24 … +12 dB knob
     const Case cases[] = {
-        {60, 0.0f, false, 0},   // resting on its anchor
-        {60, 1.0f, false, 11},  // full
-        {60, 0.5f, false, 6},   // dots 0 .. 5
-        {60, 0.003f, false, 0}, // within the dead zone
-        {60, 0.5f, true, 0},    // bipolar at centre
-        {60, 0.75f, true, 3},   // t = 0.5 .. 0.7 (0.8 is beyond 0.75 + 0.001)
-        {80, 0.75f, true, 6},   // t = 0.50 .. 0.75, middle dot included
-        {80, 0.0f, true, 11},   // left half
-        {80, 1.0f, false, 21},
+        {60, 0.0f, {}, 0},             // resting on its anchor
+        {60, 1.0f, {}, 11},            // full
+        {60, 0.5f, {}, 6},             // dots 0 .. 5
+        {60, 0.003f, {}, 0},           // within the dead zone
+        {60, 0.5f, 0.5, 0},            // centred origin, at centre
+        {60, 0.75f, 0.5, 3},           // t = 0.5 .. 0.7 (0.8 is beyond 0.75 + 0.001)
+        {80, 0.75f, 0.5, 6},           // t = 0.50 .. 0.75, middle dot included
+        {80, 0.0f, 0.5, 11},           // left half
+        {80, 1.0f, {}, 21},            //
+        {60, (float) unity, unity, 0}, // unity gain shows no arc
+        {60, 1.0f, unity, 4},          // t = 0.7 .. 1.0
+        {60, 0.0f, unity, 7},          // t = 0 .. 0.6
+        {60, 0.5f, unity, 2},          // t = 0.5, 0.6
+        {60, 0.5f, 0.0, 6},            // an origin at the start is the plain arc
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.size << " px at " << c.pos << (c.bipolar ? " bipolar" : ""));
-        EXPECT_EQ(drawKnob(c.size, c.pos, c.bipolar).lit, c.lit);
+        SCOPED_TRACE(testing::Message() << c.size << " px at " << c.pos << " from " << c.origin.value_or(0.0));
+        EXPECT_EQ(drawKnob(c.size, c.pos, c.origin).lit, c.lit);
     }
 }
 
 TEST(KnobDrawing, DisabledKnobIsUnlitFadedAndDim)
 {
-    const auto on = drawKnob(80, 1.0f, false, true);
-    const auto off = drawKnob(80, 1.0f, false, false);
+    const auto on = drawKnob(80, 1.0f, std::nullopt, true);
+    const auto off = drawKnob(80, 1.0f, std::nullopt, false);
     EXPECT_EQ(off.lit, 0);
     EXPECT_EQ(countGreyDots(off.image), 21);
     // The cap at 60 % opacity over black.
