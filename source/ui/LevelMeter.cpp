@@ -31,7 +31,7 @@ juce::Colour LevelMeter::segmentColour(float db)
     if (db > -0.5f)
         return colours::meterHot;
     if (db > -6.0f)
-        return colours::meterWarm;
+        return colours::lamp;
     return colours::meterCool;
 }
 

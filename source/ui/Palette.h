@@ -5,12 +5,6 @@
 // Named colours of the rack, in one place. ARGB.
 namespace ui::colours
 {
-inline const juce::Colour text{0xFFEEE2C9};   // default text, labels, menus
-inline const juce::Colour dim{0xFFA69A87};    // secondary text
-inline const juce::Colour lamp{0xFFFFB84D};   // lamp and value-arc glow
-inline const juce::Colour copper{0xFFC8925E}; // highlights, arrows, outlines
-inline const juce::Colour border{0xFF38332D}; // panner tab borders
-
 // Light and shade laid over the plate and the controls.
 inline const juce::Colour shadow{0x8C000000};      // engraved text's shadow, grooves, the plate's bottom edge
 inline const juce::Colour recess{0x59000000};      // unlit tab faces, the plate's side lines, a wood cheek's foot
@@ -33,9 +27,8 @@ inline const juce::Colour meterWell{0xFF070707};
 inline const juce::Colour comboFill{0xFF111112};
 inline const juce::Colour popupFill{0xFF1A1A1B}; // menus and tooltips
 
-// Meter segments by level: clipping, near the top, below.
+// Meter segments by level: clipping and below the top 6 dB (between them they light in `lamp`).
 inline const juce::Colour meterHot{0xFFFF4B3A};
-inline const juce::Colour meterWarm = lamp;
 inline const juce::Colour meterCool{0xFF9BE06A};
 
 // The skin's inks: as the editor installs them on its dark plate, and before any editor has.
@@ -46,6 +39,11 @@ inline const juce::Colour pointerOnDark{0xFF1D2420};
 inline const juce::Colour bareAccent{0xFFFF4A2A};
 inline const juce::Colour barePointer{0xFFF2EBDC};
 
+inline const juce::Colour text{0xFFEEE2C9};    // default text, labels, menus
+inline const juce::Colour dim{0xFFA69A87};     // secondary text
+inline const juce::Colour lamp{0xFFFFB84D};    // lamp and value-arc glow
+inline const juce::Colour copper{0xFFC8925E};  // highlights, arrows, outlines
+inline const juce::Colour border{0xFF38332D};  // panner tab borders
 inline const juce::Colour well{0xFF0A0A0A};    // text-editor background
 inline const juce::Colour master{0xFFD9B98C};  // output and master controls
 inline const juce::Colour space{0xFF6EC8FF};   // spatial accents
