@@ -63,9 +63,10 @@ void tick(juce::AudioProcessorEditor& editor)
 juce::Component* openPresetList(juce::AudioProcessorEditor& editor)
 {
     auto* gyrel = dynamic_cast<GyrelEditor*>(&editor);
-    if (gyrel == nullptr || gyrel->presetBar == nullptr)
+    if (gyrel == nullptr || gyrel->header.presetBar == nullptr)
         return nullptr;
-    const auto centre = gyrel->presetBar->getBounds().getCentre(); // the middle of the preset display
+    const auto& display = *gyrel->header.presetBar;
+    const auto centre = editor.getLocalArea(&display, display.getLocalBounds()).getCentre();
     auto* bar = editor.getComponentAt(centre);
     if (bar == nullptr || bar == &editor)
         return nullptr;
