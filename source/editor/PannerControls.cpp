@@ -3,6 +3,8 @@
 #include "editor/ParameterControls.h"
 #include "ui/Palette.h"
 
+#include <algorithm>
+
 namespace
 {
 using params::PannerParam;
@@ -62,7 +64,17 @@ PannerControls::PannerControls(juce::AudioProcessorValueTreeState& parameters, i
     sens.slider.setTooltip("How easily hits are detected");
     trigHp.slider.setTooltip(
         "Only listen for hits above this frequency (raise it to trigger from hi-hats or snare, not the kick)");
+
+    // The motion controls are this area's children, hidden until the editor shows this panner; the
+    // trigger row is the trigger section's. Clicks between the controls pass through.
+    setInterceptsMouseClicks(false, true);
+    const auto triggerRow = triggerControls();
+    for (auto* c : all())
+        if (std::find(triggerRow.begin(), triggerRow.end(), c) == triggerRow.end())
+            addChildComponent(c);
 }
+
+PannerControls::~PannerControls() = default;
 
 std::vector<juce::Component*> PannerControls::all()
 {
@@ -70,11 +82,13 @@ std::vector<juce::Component*> PannerControls::all()
             &center, &frontBack, &distance, &predelay, &modDelay, &trigger, &sens,   &trigHp};
 }
 
-void PannerControls::layoutMotion(juce::Rectangle<int> area)
+std::array<juce::Component*, 3> PannerControls::triggerControls() { return {&trigger, &sens, &trigHp}; }
+
+void PannerControls::resized()
 {
-    const int k1 = area.getWidth() / 4;
-    const int k2 = area.getWidth() / 5;
-    auto r = area;
+    auto r = getLocalBounds();
+    const int k1 = r.getWidth() / 4;
+    const int k2 = r.getWidth() / 5;
 
     mode.setBounds(r.removeFromTop(30));
     r.removeFromTop(8);

@@ -6,21 +6,26 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
-// The controls that edit one panner. Not a component: the editor adds them as its own children
-// and places the trigger row; this class lays out the motion area and decides what is visible,
-// enabled and dimmed for the panner's mode, trigger and link.
-class PannerControls
+// The controls that edit one panner. The component is the motion area and lays out its motion
+// controls; the trigger controls it owns sit in the trigger section, which places them. It also
+// decides what is visible, enabled and dimmed for the panner's mode, trigger and link.
+class PannerControls : public juce::Component
 {
 public:
     PannerControls(juce::AudioProcessorValueTreeState& parameters, int index, juce::Colour colour);
+    ~PannerControls() override;
 
     // The 17 controls, motion area first, then the trigger row.
     [[nodiscard]] std::vector<juce::Component*> all();
 
-    void layoutMotion(juce::Rectangle<int> area);
+    // The trigger row: selector, sensitivity, listen-above.
+    [[nodiscard]] std::array<juce::Component*, 3> triggerControls();
+
+    void resized() override;
 
     // Follows mode, trigger and link; does nothing while this set is hidden.
     void update(bool linked);

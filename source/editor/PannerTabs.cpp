@@ -62,7 +62,7 @@ void PannerTabs::paint(juce::Graphics& g)
         const auto box = tabBox(tab, w, h).toFloat();
         const auto face = box.reduced(1.0f);
 
-        g.setColour(on ? kP[tab].withAlpha((juce::uint8) 0x29) : juce::Colour(0x59000000));
+        g.setColour(on ? kP[tab].withAlpha((juce::uint8) 0x29) : ui::colours::recess);
         g.fillRoundedRectangle(face, 6.0f);
 
         g.setColour(on ? kP[tab] : ui::colours::border);
@@ -74,7 +74,7 @@ void PannerTabs::paint(juce::Graphics& g)
     }
 
     const auto chain = chainBand(w, h).toFloat().reduced(4.0f, 6.0f);
-    g.setColour(linked ? kAccent.withAlpha((juce::uint8) 0x33) : juce::Colour(0x59000000));
+    g.setColour(linked ? kAccent.withAlpha((juce::uint8) 0x33) : ui::colours::recess);
     g.fillRoundedRectangle(chain, 6.0f);
 
     const auto ink = linked ? kAccent : ui::plateInkDim().withAlpha((juce::uint8) 0xcc);

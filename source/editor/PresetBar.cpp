@@ -148,7 +148,7 @@ void PresetBar::paint(juce::Graphics& g)
     const float h = (float) getHeight();
     const auto R = getLocalBounds().toFloat().reduced(0.5f);
 
-    g.setColour(juce::Colour(0xFF0B0A09));
+    g.setColour(ui::colours::displayWell);
     g.fillRoundedRectangle(R.reduced(2.0f), 6.0f);
     art::nine(g, art::load(TalvoArt::recess2_png, TalvoArt::recess2_pngSize), R, 28);
 

@@ -1,6 +1,7 @@
 #include "ui/LevelMeter.h"
 
 #include "ui/Painters.h"
+#include "ui/Palette.h"
 #include "ui/Type.h"
 
 namespace ui
@@ -28,10 +29,10 @@ float LevelMeter::segmentDb(int index, int count) { return ((float) index + 0.5f
 juce::Colour LevelMeter::segmentColour(float db)
 {
     if (db > -0.5f)
-        return juce::Colour(0xFFFF4B3A);
+        return colours::meterHot;
     if (db > -6.0f)
-        return juce::Colour(0xFFFFB84D);
-    return juce::Colour(0xFF9BE06A);
+        return colours::lamp;
+    return colours::meterCool;
 }
 
 bool LevelMeter::isLit(int index, int count) const { return !(level < segmentDb(index, count)); }
@@ -60,7 +61,7 @@ void LevelMeter::paint(juce::Graphics& g)
     const float lw = juce::jmin(w, (float) kLabelWidth), bw = w - lw, bh = juce::jmin(9.0f, h);
     const float top = (h - bh) / 2.0f;
 
-    g.setColour(juce::Colour(0xFF070707));
+    g.setColour(colours::meterWell);
     g.fillRoundedRectangle({lw - 1.0f, top - 1.0f, bw + 2.0f, bh + 2.0f}, 2.0f);
 
     const int n = segmentCount(getWidth());

@@ -1,6 +1,7 @@
 #include "ui/Painters.h"
 
 #include "ui/Art.h"
+#include "ui/Palette.h"
 #include "ui/Type.h"
 
 #include <TalvoArt.h>
@@ -11,7 +12,7 @@ void plateText(juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
                juce::Font f, juce::Colour c)
 {
     g.setFont(f);
-    g.setColour(juce::Colour(0x8C000000));
+    g.setColour(colours::shadow);
     g.drawText(text, r.translated(0.0f, 1.0f), j, false);
     g.setColour(c);
     g.drawText(text, r, j, false);
@@ -36,8 +37,8 @@ void paintBrushed(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour tint
     g.setColour(juce::Colours::black.withAlpha(veil));
     g.fillRect(r);
 
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0x09FFFFFF), r.getX(), r.getY(), juce::Colour(0x38000000),
-                                           r.getX(), r.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(colours::powderSheen, r.getX(), r.getY(), colours::powderShade, r.getX(),
+                                           r.getBottom(), false));
     g.fillRect(r);
 }
 
@@ -63,21 +64,21 @@ void paintWood(juce::Graphics& g, juce::Rectangle<float> r, int seed)
                                juce::AffineTransform::scale(r.getWidth() / (float) W, r.getHeight() / (float) s)
                                    .translated(r.getX(), r.getY()));
 
-    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, r.getX(), r.getY(),
-                                           juce::Colour(0x59000000), r.getX(), r.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, r.getX(), r.getY(), colours::recess,
+                                           r.getX(), r.getBottom(), false));
     g.fillRect(r);
-    g.setColour(juce::Colour(0x80000000));
+    g.setColour(colours::rim);
     g.drawRoundedRectangle(r.reduced(0.5f), 4.0f, 1.0f);
 }
 
 void rackSlot(juce::Graphics& g, juce::Point<float> centre)
 {
     const juce::Rectangle<float> slot(centre.x - 7.5f, centre.y - 12.0f, 15.0f, 24.0f);
-    g.setColour(juce::Colour(0x80000000));
+    g.setColour(colours::rim);
     g.fillRoundedRectangle(slot.translated(0.0f, -1.0f), 7.5f);
-    g.setColour(juce::Colour(0xFF060607));
+    g.setColour(colours::slotHole);
     g.fillRoundedRectangle(slot, 7.5f);
-    g.setColour(juce::Colour(0x1FFFFFFF));
+    g.setColour(colours::slotLip);
     g.drawLine(slot.getX() + 3.0f, slot.getBottom() + 0.5f, slot.getRight() - 3.0f, slot.getBottom() + 0.5f, 1.0f);
 
     const auto screw = art::load(TalvoArt::screw_png, TalvoArt::screw_pngSize);
@@ -98,9 +99,9 @@ void paintSection(juce::Graphics& g, juce::Rectangle<int> area, const juce::Stri
     const float w1 = juce::jmax(a.getWidth() - 1.0f, 0.0f), h1 = juce::jmax(a.getHeight() - 1.0f, 0.0f);
 
     // An engraved groove with its highlight 1 px below.
-    g.setColour(juce::Colour(0x1AFFFFFF));
+    g.setColour(colours::grooveLight);
     g.drawRoundedRectangle({X + 0.5f, Y + 1.5f, w1, h1}, 6.0f, 1.0f);
-    g.setColour(juce::Colour(0x8C000000));
+    g.setColour(colours::shadow);
     g.drawRoundedRectangle({X + 0.5f, Y + 0.5f, w1, h1}, 6.0f, 1.0f);
 
     if (title.isEmpty())

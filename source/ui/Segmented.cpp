@@ -77,9 +77,9 @@ void Segmented::paint(juce::Graphics& g)
     const float W1 = (float) juce::jmax(getWidth() - 1, 0), H1 = (float) juce::jmax(getHeight() - 1, 0);
     const auto S = colour.interpolatedWith(colours::lamp, 0.55f);
 
-    g.setColour(juce::Colour(0xFF0B0B0C));
+    g.setColour(colours::selectorWell);
     g.fillRoundedRectangle({0.5f, 0.5f, W1, H1}, 5.0f);
-    g.setColour(juce::Colour(0x0DFFFFFF));
+    g.setColour(colours::sheen);
     g.drawLine(4.5f, H1, W1 - 3.5f, H1, 1.0f);
 
     const int n = labels.size();
@@ -101,7 +101,7 @@ void Segmented::paint(juce::Graphics& g)
 
         if (!isSelected && isHovered)
         {
-            g.setColour(juce::Colour(0x0AFFFFFF));
+            g.setColour(colours::hoverVeil);
             g.fillRoundedRectangle({x, 3.0f, cw, ch}, 3.5f);
         }
 

@@ -15,11 +15,11 @@ void installEditorSkin()
     auto& s = skinStore();
     s.enabled = true;
     s.lightPlate = false;
-    s.ink = juce::Colour(0xFFF0FCF8);
-    s.inkDim = juce::Colour(0xFFBCD8CE);
-    s.brandInk = juce::Colour(0xFFFFECC8);
+    s.ink = colours::plateInkOnDark;
+    s.inkDim = colours::plateInkDimOnDark;
+    s.brandInk = colours::brandOnDark;
     s.accent = kAccent;
-    s.pointerInk = juce::Colour(0xFF1D2420);
+    s.pointerInk = colours::pointerOnDark;
     s.plateImage = {};
 }
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Palette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace ui
@@ -9,11 +11,11 @@ struct RackSkin
 {
     bool enabled = false;
     bool lightPlate = false;
-    juce::Colour ink{0xFFEEE2C9};
-    juce::Colour inkDim{0xFFA69A87};
-    juce::Colour brandInk{0xFF6EC8FF};
-    juce::Colour accent{0xFFFF4A2A};
-    juce::Colour pointerInk{0xFFF2EBDC};
+    juce::Colour ink = colours::text;
+    juce::Colour inkDim = colours::dim;
+    juce::Colour brandInk = colours::space;
+    juce::Colour accent = colours::bareAccent;
+    juce::Colour pointerInk = colours::barePointer;
     juce::Image plateImage;
 };
 

@@ -32,14 +32,14 @@ TandemLook::TandemLook()
     setColour(juce::TextEditor::outlineColourId, clear);
     setColour(juce::TextEditor::focusedOutlineColourId, clear);
     setColour(juce::CaretComponent::caretColourId, colours::text);
-    setColour(juce::ComboBox::backgroundColourId, juce::Colour(0xFF111112));
+    setColour(juce::ComboBox::backgroundColourId, colours::comboFill);
     setColour(juce::ComboBox::outlineColourId, juce::Colours::black);
     setColour(juce::ComboBox::textColourId, colours::text);
     setColour(juce::ComboBox::arrowColourId, colours::copper);
-    setColour(juce::PopupMenu::backgroundColourId, juce::Colour(0xFF1A1A1B));
+    setColour(juce::PopupMenu::backgroundColourId, colours::popupFill);
     setColour(juce::PopupMenu::textColourId, colours::text);
     setColour(juce::PopupMenu::highlightedBackgroundColourId, colours::copper.withAlpha((juce::uint8) 0x4C));
-    setColour(juce::TooltipWindow::backgroundColourId, juce::Colour(0xFF1A1A1B));
+    setColour(juce::TooltipWindow::backgroundColourId, colours::popupFill);
     setColour(juce::TooltipWindow::textColourId, colours::text);
     setColour(juce::TooltipWindow::outlineColourId, colours::copper.withAlpha((juce::uint8) 0x80));
 }
@@ -129,7 +129,7 @@ void TandemLook::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
 
     if (shouldDrawButtonAsHighlighted && !on)
     {
-        g.setColour(juce::Colour(0x0AFFFFFF));
+        g.setColour(colours::hoverVeil);
         g.fillRoundedRectangle(B.reduced(1.5f), 5.0f);
     }
 
@@ -154,7 +154,7 @@ void TandemLook::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
             g.setColour(K);
             g.drawImageTransformed(glow, squareAt(glow, c, S), true);
         }
-        g.setColour(juce::Colour(0xB2FFFFFF));
+        g.setColour(colours::lampSpark);
         g.fillEllipse(juce::Rectangle<float>(0.28f * d, 0.28f * d).withCentre({c.x - 0.08f * d, c.y - 0.1f * d}));
     }
 
@@ -163,7 +163,7 @@ void TandemLook::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button,
     const juce::Rectangle<float> box(tx, 1.0f, juce::jmax(juce::jmax(w - 1.0f - tx, 0.0f) - 6.0f, 0.0f), h - 2.0f);
     const auto text = button.getButtonText().toUpperCase();
     g.setFont(engraved(10.5f, true, 0.14f));
-    g.setColour(juce::Colour(0x8C000000));
+    g.setColour(colours::shadow);
     g.drawText(text, box.translated(0.0f, 1.0f), juce::Justification::centred, true);
     g.setColour(on ? colours::text : colours::dim);
     g.drawText(text, box, juce::Justification::centred, true);

@@ -14,7 +14,7 @@ using EditorTick = editortest::EditorFixture;
 TEST_F(EditorTick, MetersRiseAtOnceAndFallSteadily)
 {
     auto editor = open();
-    auto& meter = editor->inMeter;
+    auto& meter = editor->mixer.inMeter;
 
     processor.inputDb = -20.0f;
     editor->timerCallback();
@@ -46,21 +46,21 @@ TEST_F(EditorTick, MetersRiseAtOnceAndFallSteadily)
 
     processor.outputDb = -3.0f;
     editor->timerCallback();
-    EXPECT_FLOAT_EQ(editor->outMeter.level, -3.0f);
+    EXPECT_FLOAT_EQ(editor->mixer.outMeter.level, -3.0f);
 }
 
 TEST_F(EditorTick, ButtonTextsFollowCompareAndGainMatch)
 {
     auto editor = open();
-    EXPECT_EQ(editor->compareButton.getButtonText(), "COMPARE");
-    EXPECT_EQ(editor->gainMatchButton.getButtonText(), "GAIN MATCH");
+    EXPECT_EQ(editor->header.compareButton.getButtonText(), "COMPARE");
+    EXPECT_EQ(editor->header.gainMatchButton.getButtonText(), "GAIN MATCH");
 
     set("compare", 1.0f);
     editor->timerCallback();
-    EXPECT_EQ(editor->compareButton.getButtonText(), "HEARING DRY");
+    EXPECT_EQ(editor->header.compareButton.getButtonText(), "HEARING DRY");
     set("compare", 0.0f);
     editor->timerCallback();
-    EXPECT_EQ(editor->compareButton.getButtonText(), "COMPARE");
+    EXPECT_EQ(editor->header.compareButton.getButtonText(), "COMPARE");
 
     set("gain_match", 1.0f);
     struct Case
@@ -74,31 +74,33 @@ TEST_F(EditorTick, ButtonTextsFollowCompareAndGainMatch)
     {
         processor.matchDb = c.db;
         editor->timerCallback();
-        EXPECT_EQ(editor->gainMatchButton.getButtonText(), juce::String(c.text)) << c.db;
+        EXPECT_EQ(editor->header.gainMatchButton.getButtonText(), juce::String(c.text)) << c.db;
     }
     set("gain_match", 0.0f);
     editor->timerCallback();
-    EXPECT_EQ(editor->gainMatchButton.getButtonText(), "GAIN MATCH");
+    EXPECT_EQ(editor->header.gainMatchButton.getButtonText(), "GAIN MATCH");
 }
 
 TEST_F(EditorTick, DynamicsFadeWhenOffButStayTurnable)
 {
     set("dyn_place", 0.0f);
     auto editor = open();
-    for (auto* knob : {&editor->drive, &editor->character, &editor->dynHp, &editor->dynLp})
+    for (auto* knob :
+         {&editor->dynamics.drive, &editor->dynamics.character, &editor->dynamics.dynHp, &editor->dynamics.dynLp})
     {
         EXPECT_NEAR(knob->getAlpha(), 0.4f, 1.0f / 255.0f);
         EXPECT_TRUE(knob->isEnabled());
         EXPECT_TRUE(knob->slider.isEnabled());
     }
 
-    auto& slider = editor->drive.slider;
+    auto& slider = editor->dynamics.drive.slider;
     slider.setValue(slider.getMaximum(), juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(raw("drive"), (float) slider.getMaximum());
 
     set("dyn_place", 2.0f);
     editor->timerCallback();
-    for (auto* knob : {&editor->drive, &editor->character, &editor->dynHp, &editor->dynLp})
+    for (auto* knob :
+         {&editor->dynamics.drive, &editor->dynamics.character, &editor->dynamics.dynHp, &editor->dynamics.dynLp})
         EXPECT_FLOAT_EQ(knob->getAlpha(), 1.0f);
 }
 
@@ -106,14 +108,14 @@ TEST_F(EditorTick, ShownPannerSurvivesReopening)
 {
     {
         auto editor = open();
-        ASSERT_EQ(editor->tabs.selected, 0);
-        editor->tabs.mouseDown(uitest::mouseAt(editor->tabs, 400.0f, 19.0f));
-        ASSERT_EQ(editor->tabs.selected, 1);
+        ASSERT_EQ(editor->panner.tabs.selected, 0);
+        editor->panner.tabs.mouseDown(uitest::mouseAt(editor->panner.tabs, 400.0f, 19.0f));
+        ASSERT_EQ(editor->panner.tabs.selected, 1);
     }
     auto editor = open();
-    EXPECT_EQ(editor->tabs.selected, 1);
-    EXPECT_TRUE(editor->controls[1]->mode.isVisible());
-    EXPECT_FALSE(editor->controls[0]->mode.isVisible());
+    EXPECT_EQ(editor->panner.tabs.selected, 1);
+    EXPECT_TRUE(editor->panner.controls[1]->mode.isVisible());
+    EXPECT_FALSE(editor->panner.controls[0]->mode.isVisible());
 }
 
 TEST_F(EditorTick, FaceplateNamesTheShownTriggerAndMarksALinkedPanner)
@@ -194,7 +196,7 @@ TEST_F(EditorTick, OpensAndClosesWhileAudioRuns)
         for (int tick = 0; tick < 3; ++tick)
             gyrel.timerCallback();
         uitest::renderComponent(gyrel);
-        EXPECT_TRUE(std::isfinite(gyrel.inMeter.level));
+        EXPECT_TRUE(std::isfinite(gyrel.mixer.inMeter.level));
     }
 
     running = false;

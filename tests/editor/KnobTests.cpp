@@ -30,7 +30,7 @@ int litDots(ui::Knob& knob)
 TEST_F(EditorKnob, RestingOnItsOriginShowsNoArc)
 {
     auto editor = open();
-    auto& panner = *editor->controls[0];
+    auto& panner = *editor->panner.controls[0];
     editor->select(0);
     struct Case
     {
@@ -40,11 +40,11 @@ TEST_F(EditorKnob, RestingOnItsOriginShowsNoArc)
         bool arc;
     };
     const Case cases[] = {
-        {&editor->input, "input", 0.0f, false},        {&editor->input, "input", -6.0f, true},
-        {&editor->output, "output", 0.0f, false},      {&editor->character, "character", 0.0f, false},
-        {&panner.center, "p1_center", 0.0f, false},    {&panner.frontBack, "p1_front_back", 0.0f, false},
-        {&editor->drive, "drive", 0.0f, false},        {&editor->drive, "drive", 12.0f, true},
-        {&editor->levelP1, "level_p1", -60.0f, false}, {&editor->levelP1, "level_p1", 0.0f, true},
+        {&editor->mixer.input, "input", 0.0f, false},        {&editor->mixer.input, "input", -6.0f, true},
+        {&editor->mixer.output, "output", 0.0f, false},      {&editor->dynamics.character, "character", 0.0f, false},
+        {&panner.center, "p1_center", 0.0f, false},          {&panner.frontBack, "p1_front_back", 0.0f, false},
+        {&editor->dynamics.drive, "drive", 0.0f, false},     {&editor->dynamics.drive, "drive", 12.0f, true},
+        {&editor->mixer.levelP1, "level_p1", -60.0f, false}, {&editor->mixer.levelP1, "level_p1", 0.0f, true},
         {&panner.center, "p1_center", -50.0f, true},
     };
     for (const auto& c : cases)
@@ -60,12 +60,12 @@ TEST_F(EditorKnob, RestingOnItsOriginShowsNoArc)
 TEST_F(EditorKnob, InputArcStartsAtUnity)
 {
     auto editor = open();
-    EXPECT_DOUBLE_EQ((double) editor->input.slider.getProperties()["origin"], 0.0);
+    EXPECT_DOUBLE_EQ((double) editor->mixer.input.slider.getProperties()["origin"], 0.0);
 
     set("input", 12.0f);
-    const int above = litDots(editor->input);
+    const int above = litDots(editor->mixer.input);
     set("input", -24.0f);
-    const int below = litDots(editor->input);
+    const int below = litDots(editor->mixer.input);
     const int n = above + below;
     ASSERT_TRUE(n == 11 || n == 21) << above << " + " << below;
     int expected = 0;
@@ -75,7 +75,7 @@ TEST_F(EditorKnob, InputArcStartsAtUnity)
 
     // Between: +3 dB lights only dots past unity, -3 dB only dots before it.
     set("input", 6.0f);
-    const int half = litDots(editor->input);
+    const int half = litDots(editor->mixer.input);
     EXPECT_GT(half, 0);
     EXPECT_LT(half, above);
 }
@@ -86,7 +86,7 @@ TEST_F(EditorKnob, InputArcStartsAtUnity)
 TEST_F(EditorKnob, FineTurnsLandOnTheParametersSteps)
 {
     auto editor = open();
-    auto& panner = *editor->controls[0];
+    auto& panner = *editor->panner.controls[0];
     editor->select(0);
     const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier), button(juce::ModifierKeys::leftButtonModifier);
     struct Case
@@ -100,10 +100,10 @@ TEST_F(EditorKnob, FineTurnsLandOnTheParametersSteps)
         float to;
     };
     const Case cases[] = {
-        {&editor->input, "input", 0.0f, false, 61.0f, true, 1.0f},
-        {&editor->input, "input", 0.0f, false, 61.0f, false, 10.0f},
-        {&editor->input, "input", 0.0f, false, -6.0f, true, -0.1f},
-        {&editor->output, "output", 0.0f, true, 0.2f, true, 0.1f}, // 0.15 x 0.2 / 10 of 48 dB is 0.144
+        {&editor->mixer.input, "input", 0.0f, false, 61.0f, true, 1.0f},
+        {&editor->mixer.input, "input", 0.0f, false, 61.0f, false, 10.0f},
+        {&editor->mixer.input, "input", 0.0f, false, -6.0f, true, -0.1f},
+        {&editor->mixer.output, "output", 0.0f, true, 0.2f, true, 0.1f}, // 0.15 x 0.2 / 10 of 48 dB is 0.144
         {&panner.div, "p1_div", 8.0f, true, 0.2f, true, 9.0f},
         {&panner.div, "p1_div", 8.0f, true, -0.2f, false, 7.0f},
     };

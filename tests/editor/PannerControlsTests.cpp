@@ -66,11 +66,11 @@ TEST_F(PannerControlsState, FollowModeTriggerAndLink)
         set(ids::p(row.shown, "mode"), (float) row.mode);
         set(ids::p(row.shown, "trigger"), (float) row.trigger);
         set("link", row.link ? 1.0f : 0.0f);
-        editor->tabs.selected = row.shown;
+        editor->panner.tabs.selected = row.shown;
         editor->select(row.shown);
         editor->timerCallback();
 
-        auto& set = *editor->controls[(size_t) row.shown];
+        auto& set = *editor->panner.controls[(size_t) row.shown];
         for (const auto& [letter, members] : groups(set))
             for (auto* c : members)
             {
@@ -89,7 +89,7 @@ TEST_F(PannerControlsState, HiddenSetIgnoresUpdates)
 {
     processor.selectedPanner = 0;
     auto editor = open();
-    auto& hidden = *editor->controls[1];
+    auto& hidden = *editor->panner.controls[1];
     ASSERT_FALSE(hidden.mode.isVisible());
 
     set(ids::p(1, "mode"), kManual);
@@ -132,7 +132,7 @@ TEST_F(PannerControlsState, AutomatedLinkReachesControlsAndFaceplateInOneTick)
     auto* spy = new RepaintSpy;
     editor->setCachedComponentImage(spy); // the editor owns it from here
     spy->whole = 0;                       // installing it repaints once
-    ASSERT_TRUE(editor->controls[1]->center.isEnabled());
+    ASSERT_TRUE(editor->panner.controls[1]->center.isEnabled());
 
     // A host thread automates the link; nothing reaches the editor but its own tick.
     std::thread host([this] { set("link", 1.0f); });
@@ -141,7 +141,7 @@ TEST_F(PannerControlsState, AutomatedLinkReachesControlsAndFaceplateInOneTick)
 
     EXPECT_EQ(editor->triggerSubtitle(), "follows panner 1");
     EXPECT_EQ(spy->whole + spy->noteStrip, 1);
-    for (auto* c : editor->controls[1]->all())
+    for (auto* c : editor->panner.controls[1]->all())
     {
         EXPECT_FALSE(c->isEnabled());
         EXPECT_NEAR(c->getAlpha(), 0.35f, kAlphaStep);
@@ -156,5 +156,5 @@ TEST_F(PannerControlsState, AutomatedLinkReachesControlsAndFaceplateInOneTick)
     editor->timerCallback();
     EXPECT_EQ(spy->whole + spy->noteStrip, 2);
     EXPECT_EQ(editor->triggerSubtitle(), "panner 2");
-    EXPECT_TRUE(editor->controls[1]->center.isEnabled());
+    EXPECT_TRUE(editor->panner.controls[1]->center.isEnabled());
 }

@@ -13,7 +13,7 @@ TEST_F(PannerTabsClicks, ChainTogglesLinkAsOneGestureAndKeepsTheSelection)
 {
     processor.selectedPanner = 1;
     auto editor = open();
-    auto& tabs = editor->tabs;
+    auto& tabs = editor->panner.tabs;
     int calls = 0;
     tabs.onSelect = [&calls](int) { ++calls; };
     uitest::ParameterSpy spy(*processor.apvts.getParameter("link"));
@@ -32,13 +32,13 @@ TEST_F(PannerTabsClicks, ChainTogglesLinkAsOneGestureAndKeepsTheSelection)
 
     EXPECT_EQ(tabs.selected, 1);
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(editor->controls[1]->mode.isVisible());
+    EXPECT_TRUE(editor->panner.controls[1]->mode.isVisible());
 }
 
 TEST_F(PannerTabsClicks, TabsSelectAndGapsDoNothing)
 {
     auto editor = open();
-    auto& tabs = editor->tabs;
+    auto& tabs = editor->panner.tabs;
     ASSERT_EQ(tabs.getWidth(), 492);
 
     // x 211 … 218 and 273 … 280 lie between the tabs and the chain band.
@@ -61,8 +61,8 @@ TEST_F(PannerTabsClicks, TabsSelectAndGapsDoNothing)
         click(tabs, c.x);
         EXPECT_EQ(tabs.selected, c.expected) << c.x;
         EXPECT_EQ(processor.selectedPanner, c.expected) << c.x;
-        EXPECT_EQ(editor->controls[(size_t) c.expected]->mode.isVisible(), true) << c.x;
-        EXPECT_EQ(editor->controls[(size_t) (1 - c.expected)]->mode.isVisible(), false) << c.x;
+        EXPECT_EQ(editor->panner.controls[(size_t) c.expected]->mode.isVisible(), true) << c.x;
+        EXPECT_EQ(editor->panner.controls[(size_t) (1 - c.expected)]->mode.isVisible(), false) << c.x;
     }
 
     // Clicking the tab already shown still reports it.
@@ -84,13 +84,14 @@ TEST_F(PannerTabsClicks, OpensOnTheStoredPanner)
         SCOPED_TRACE(c.stored);
         processor.selectedPanner = c.stored;
         auto editor = open();
-        EXPECT_EQ(editor->tabs.selected, c.shown);
+        EXPECT_EQ(editor->panner.tabs.selected, c.shown);
         EXPECT_EQ(processor.selectedPanner, c.shown);
         for (int i = 0; i < 2; ++i)
-            for (auto* control : editor->controls[(size_t) i]->all())
+            for (auto* control : editor->panner.controls[(size_t) i]->all())
             {
-                ASSERT_EQ(control->getParentComponent(), editor.get());
-                if (control != &editor->controls[(size_t) i]->rate && control != &editor->controls[(size_t) i]->div)
+                ASSERT_TRUE(editor->isParentOf(control));
+                if (control != &editor->panner.controls[(size_t) i]->rate
+                    && control != &editor->panner.controls[(size_t) i]->div)
                 {
                     EXPECT_EQ(control->isVisible(), i == c.shown);
                 }
@@ -104,7 +105,7 @@ TEST_F(PannerTabsClicks, StoredLinkShowsFromTheFirstPaint)
     const auto amberInChain = [this]
     {
         auto editor = open();
-        return uitest::countPixels(uitest::renderComponent(editor->tabs), {223, 6, 46, 26},
+        return uitest::countPixels(uitest::renderComponent(editor->panner.tabs), {223, 6, 46, 26},
                                    [](juce::Colour c) {
                                        return c.getRed() > 200 && c.getGreen() > 150 && c.getGreen() < 215
                                               && c.getBlue() < 130;

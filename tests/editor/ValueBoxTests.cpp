@@ -26,9 +26,9 @@ void type(ui::Knob& knob, const juce::String& text) { boxOf(knob).setText(text, 
 TEST_F(ValueBox, OffTypedIntoALevelBoxSilencesIt)
 {
     auto editor = open();
-    type(editor->levelP1, "Off");
+    type(editor->mixer.levelP1, "Off");
     EXPECT_FLOAT_EQ(raw("level_p1"), -60.0f);
-    EXPECT_EQ(boxOf(editor->levelP1).getText(), "Off");
+    EXPECT_EQ(boxOf(editor->mixer.levelP1).getText(), "Off");
     EXPECT_EQ(processor.currentParams(120.0).level_p1, 0.0f);
     EXPECT_LT(proctest::playSine(processor, 40, 512, 0.05f).getMagnitude(0, 512), 1e-6f);
 }
@@ -44,13 +44,18 @@ TEST_F(ValueBox, TypedTextsSetTheirValues)
         const char* text;
         float value;
     };
-    auto& panner = *editor->controls[0];
+    auto& panner = *editor->panner.controls[0];
     const Case cases[] = {
-        {&editor->levelP2, "level_p2", "-12.0 dB", -12.0f},  {&editor->character, "character", "Comp 40", -40.0f},
-        {&editor->dynLp, "dyn_lp", "8.5 kHz", 8500.0f},      {&editor->dynHp, "dyn_hp", "Off", 20.0f},
-        {&panner.center, "p1_center", "L 35", -35.0f},       {&panner.frontBack, "p1_front_back", "Front 50", -50.0f},
-        {&panner.trigHp, "p1_trig_hp", "1.50 kHz", 1500.0f}, {&panner.div, "p1_div", "2 bars", 9.0f},
-        {&panner.center, "p1_center", "Q 35", -35.0f},       {&panner.div, "p1_div", "3 bars", 9.0f},
+        {&editor->mixer.levelP2, "level_p2", "-12.0 dB", -12.0f},
+        {&editor->dynamics.character, "character", "Comp 40", -40.0f},
+        {&editor->dynamics.dynLp, "dyn_lp", "8.5 kHz", 8500.0f},
+        {&editor->dynamics.dynHp, "dyn_hp", "Off", 20.0f},
+        {&panner.center, "p1_center", "L 35", -35.0f},
+        {&panner.frontBack, "p1_front_back", "Front 50", -50.0f},
+        {&panner.trigHp, "p1_trig_hp", "1.50 kHz", 1500.0f},
+        {&panner.div, "p1_div", "2 bars", 9.0f},
+        {&panner.center, "p1_center", "Q 35", -35.0f},
+        {&panner.div, "p1_div", "3 bars", 9.0f},
     };
     for (const auto& c : cases)
     {
@@ -67,7 +72,7 @@ TEST_F(ValueBox, TypedTextsSetTheirValues)
 TEST_F(ValueBox, UnreadableTextKeepsTheValue)
 {
     auto editor = open();
-    auto& panner = *editor->controls[0];
+    auto& panner = *editor->panner.controls[0];
     struct Case
     {
         ui::Knob* knob;
@@ -76,10 +81,14 @@ TEST_F(ValueBox, UnreadableTextKeepsTheValue)
         const char* extra; // a text that reads for other parameters but not this one
     };
     const Case cases[] = {
-        {&editor->input, "input", 3.5f, "Off"},         {&editor->output, "output", -2.0f, "Centre"},
-        {&editor->levelP1, "level_p1", -12.0f, "L 20"}, {&panner.center, "p1_center", 20.0f, "Back 20"},
-        {&panner.rate, "p1_rate", 1.5f, "2 bars"},      {&panner.div, "p1_div", 4.0f, "1/3"},
-        {&editor->dynHp, "dyn_hp", 150.0f, "Comp 40"},  {&panner.trigHp, "p1_trig_hp", 800.0f, "Off"},
+        {&editor->mixer.input, "input", 3.5f, "Off"},
+        {&editor->mixer.output, "output", -2.0f, "Centre"},
+        {&editor->mixer.levelP1, "level_p1", -12.0f, "L 20"},
+        {&panner.center, "p1_center", 20.0f, "Back 20"},
+        {&panner.rate, "p1_rate", 1.5f, "2 bars"},
+        {&panner.div, "p1_div", 4.0f, "1/3"},
+        {&editor->dynamics.dynHp, "dyn_hp", 150.0f, "Comp 40"},
+        {&panner.trigHp, "p1_trig_hp", 800.0f, "Off"},
     };
     const char* garbage[] = {"abc", "", "   ", "nan", "inf", "-", "12 furlongs", "dB", "--5"};
     for (const auto& c : cases)

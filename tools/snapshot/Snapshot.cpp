@@ -1,6 +1,8 @@
-// Renders the editor to PNG files in the states worth looking at: gyrel_snapshot OUTPUT_FOLDER.
+// Renders the editor to PNG files in the states worth looking at: gyrel_snapshot OUTPUT_FOLDER [REFERENCE_FOLDER].
 // Audio runs through processBlock and the editor's timer is ticked by hand, 33 ms of audio per tick,
 // so the sphere shows what a playing plug-in shows. Needs a display for the preset list: run under xvfb-run.
+// With a reference folder, each picture must match the one of the same name there pixel for pixel; a
+// picture that does not leaves editor-NAME-diff.png beside it, the differing pixels in red.
 #include "editor/GyrelEditor.h"
 #include "processor/GyrelProcessor.h"
 
@@ -61,9 +63,10 @@ void tick(juce::AudioProcessorEditor& editor)
 juce::Component* openPresetList(juce::AudioProcessorEditor& editor)
 {
     auto* gyrel = dynamic_cast<GyrelEditor*>(&editor);
-    if (gyrel == nullptr || gyrel->presetBar == nullptr)
+    if (gyrel == nullptr || gyrel->header.presetBar == nullptr)
         return nullptr;
-    const auto centre = gyrel->presetBar->getBounds().getCentre(); // the middle of the preset display
+    const auto& display = *gyrel->header.presetBar;
+    const auto centre = editor.getLocalArea(&display, display.getLocalBounds()).getCentre();
     auto* bar = editor.getComponentAt(centre);
     if (bar == nullptr || bar == &editor)
         return nullptr;
@@ -93,7 +96,47 @@ bool writePng(const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
-bool render(const Shot& shot, const juce::File& folder)
+// Compares the written picture with the reference of the same name, both as read back from PNG.
+bool matchesReference(const juce::File& written, const juce::File& referenceFolder)
+{
+    const auto referenceFile = referenceFolder.getChildFile(written.getFileName());
+    const auto diffFile = written.getSiblingFile(written.getFileNameWithoutExtension() + "-diff.png");
+    diffFile.deleteFile(); // a diff left by an earlier run would describe pictures that are gone
+    const auto reference = juce::ImageFileFormat::loadFrom(referenceFile);
+    const auto image = juce::ImageFileFormat::loadFrom(written);
+    if (!reference.isValid())
+    {
+        std::cerr << "no reference " << referenceFile.getFullPathName() << "\n";
+        return false;
+    }
+    if (reference.getBounds() != image.getBounds())
+    {
+        std::cerr << written.getFileName() << ": " << image.getWidth() << " x " << image.getHeight()
+                  << ", the reference is " << reference.getWidth() << " x " << reference.getHeight() << "\n";
+        return false;
+    }
+
+    // The reference faded, the differing pixels in red.
+    juce::Image diff(juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+    long differing = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto want = reference.getPixelAt(x, y);
+            const bool same = image.getPixelAt(x, y).getARGB() == want.getARGB();
+            differing += same ? 0 : 1;
+            diff.setPixelAt(x, y, same ? want.withMultipliedBrightness(0.3f) : juce::Colours::red);
+        }
+    if (differing == 0)
+        return true;
+
+    writePng(diff, diffFile);
+    std::cerr << written.getFileName() << ": " << differing << " pixels differ from " << referenceFile.getFullPathName()
+              << " (diff: " << diffFile.getFullPathName() << ")\n";
+    return false;
+}
+
+bool render(const Shot& shot, const juce::File& folder, const juce::File& referenceFolder)
 {
     GyrelProcessor p;
     apply(p, shot.settings);
@@ -170,7 +213,7 @@ bool render(const Shot& shot, const juce::File& folder)
         return false;
     }
     std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
-    return true;
+    return referenceFolder == juce::File() || matchesReference(file, referenceFolder);
 }
 } // namespace
 
@@ -178,7 +221,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: gyrel_snapshot OUTPUT_FOLDER\n";
+        std::cerr << "usage: gyrel_snapshot OUTPUT_FOLDER [REFERENCE_FOLDER]\n";
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce;
@@ -187,6 +230,8 @@ int main(int argc, char** argv)
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     folder.createDirectory();
+    const auto referenceFolder =
+        argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]) : juce::File();
 
     const std::vector<Shot> shots{
         {"defaults", {}},
@@ -203,6 +248,6 @@ int main(int argc, char** argv)
     };
     bool ok = true;
     for (const auto& shot : shots)
-        ok = render(shot, folder) && ok;
+        ok = render(shot, folder, referenceFolder) && ok;
     return ok ? 0 : 1;
 }
