@@ -2,6 +2,7 @@
 // Audio runs through processBlock and the editor's timer is ticked by hand, 33 ms of audio per tick,
 // so the sphere shows what a playing plug-in shows. Needs a display for the preset list: run under xvfb-run.
 #include "editor/GyrelEditor.h"
+#include "presets/UserPresets.h"
 #include "processor/GyrelProcessor.h"
 
 #include <X11/Xlib.h>
@@ -23,6 +24,7 @@ struct Shot
     double audioSeconds = 0.5;
     bool waitForHit = false; // stop a few ticks after a detected hit, so its flash ring shows
     bool openPresetList = false;
+    bool userPresets = false; // a few of the user's own presets, one of them current
 };
 
 void apply(GyrelProcessor& p, const Settings& settings)
@@ -93,9 +95,33 @@ bool writePng(const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
+// Saves a few user presets (and one file that is not a preset) and loads one of them.
+void addUserPresets(GyrelProcessor& current)
+{
+    const presets::UserPresets store;
+    const std::vector<std::pair<const char*, Settings>> saved{
+        {"Big Room Swirl", {{"p1_path", 1.0f}, {"p1_distance", 60.0f}}},
+        {"Lead Vox Slow Drift", {{"p1_path", 3.0f}, {"p1_mode", 1.0f}, {"p1_rate", 0.1f}, {"p1_width", 40.0f}}},
+        {"Snare Flam Ping", {{"p1_trigger", 2.0f}, {"p1_width", 100.0f}}},
+    };
+    for (const auto& [name, settings] : saved)
+    {
+        GyrelProcessor p;
+        apply(p, settings);
+        juce::MemoryBlock state;
+        p.getStateInformation(state);
+        if (const auto error = store.save(name, state); error.isNotEmpty())
+            std::cerr << error << "\n";
+    }
+    store.fileFor("Old Export").replaceWithText("not a preset");
+    current.bank.loadUser(store.read(juce::String("Lead Vox Slow Drift")).preset);
+}
+
 bool render(const Shot& shot, const juce::File& folder)
 {
     GyrelProcessor p;
+    if (shot.userPresets)
+        addUserPresets(p);
     apply(p, shot.settings);
     p.selectedPanner = shot.selectedPanner;
     constexpr int block = 528; // three blocks per 33 ms tick at 48 kHz
@@ -187,6 +213,10 @@ int main(int argc, char** argv)
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     folder.createDirectory();
+    // The user's own presets stay out of the pictures: a data folder of our own, removed at the end.
+    const juce::TemporaryFile dataHome;
+    dataHome.getFile().createDirectory();
+    setenv("XDG_DATA_HOME", dataHome.getFile().getFullPathName().toRawUTF8(), 1);
 
     const std::vector<Shot> shots{
         {"defaults", {}},
@@ -200,9 +230,11 @@ int main(int argc, char** argv)
          3.0,
          true},
         {"preset-list", {}, 0, 0.3, false, true},
+        {"preset-list-user", {}, 0, 0.3, false, true, true},
     };
     bool ok = true;
     for (const auto& shot : shots)
         ok = render(shot, folder) && ok;
+    dataHome.getFile().deleteRecursively();
     return ok ? 0 : 1;
 }
