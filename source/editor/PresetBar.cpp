@@ -6,6 +6,8 @@
 
 #include <TalvoArt.h>
 
+#include <algorithm>
+
 namespace presets
 {
 namespace
@@ -28,6 +30,8 @@ PresetBar::~PresetBar()
     stopTimer();
     if (menuOpen)
         juce::PopupMenu::dismissAllActiveMenus();
+    for (auto& dialog : dialogs)
+        dialog.deleteAndZero();
 }
 
 int PresetBar::shownPreset() const
@@ -227,6 +231,9 @@ void PresetBar::openDialog(std::unique_ptr<juce::AlertWindow> dialog, std::funct
     // Inside the editor's window: a window of its own could open behind the host's.
     auto* window = getTopLevelComponent();
     auto* box = dialog.release();
+    dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(), [](const auto& d) { return d == nullptr; }),
+                  dialogs.end());
+    dialogs.emplace_back(box);
     window->addAndMakeVisible(box);
     box->setLookAndFeel(&getLookAndFeel());
     box->setCentrePosition(window->getLocalBounds().getCentre());

@@ -80,6 +80,8 @@ private:
     void openDialog(std::unique_ptr<juce::AlertWindow> dialog, std::function<void(int, juce::String)> done);
 
     juce::String restoreLookedUp; // the user preset whose file a restore made the bar read
+    // Dialogs still open; they go with the bar, as they use its look and call back into it.
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> dialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
 };

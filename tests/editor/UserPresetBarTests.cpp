@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace juce
 {
 // JUCE's own message pump step (juce_events); the tests' build permits no modal loops.
@@ -216,7 +218,7 @@ TEST_F(UserBar, SavingAsksForANameAndConfirmsAReplacement)
     bar->askToSave();
     answer(1, "../Wide"); // refused, with a message
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_TRUE(dialog()->getMessage().contains("/")) << dialog()->getMessage();
+    EXPECT_EQ(dialog()->getName(), "Cannot save the preset");
     answer(1);
     EXPECT_FALSE(home.root.getChildFile("TALVO/Gyrel/Wide.gyrelpreset").exists());
 
@@ -240,6 +242,7 @@ TEST_F(UserBar, SavingAsksForANameAndConfirmsAReplacement)
     bar->askToSave();
     answer(1, "Wide");
     ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getName(), "Replace preset");
     answer(0);
     ASSERT_TRUE(file.loadFileAsData(onDisk));
     EXPECT_EQ(onDisk, before);
@@ -249,6 +252,14 @@ TEST_F(UserBar, SavingAsksForANameAndConfirmsAReplacement)
     ASSERT_TRUE(file.loadFileAsData(onDisk));
     EXPECT_EQ(onDisk, saved(proc));
     EXPECT_EQ(dialog(), nullptr);
+
+    // A dialog still open when the editor closes goes with the bar, and nothing is written.
+    bar->askToSave();
+    ASSERT_NE(dialog(), nullptr);
+    bar.reset();
+    pump();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
 TEST_F(UserBar, RenameAndDeleteActOnTheCurrentUserPreset)
@@ -261,6 +272,7 @@ TEST_F(UserBar, RenameAndDeleteActOnTheCurrentUserPreset)
     bar->askToRename();
     answer(1, "Other"); // taken: refused with a message, nothing moves
     ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getName(), "Cannot rename the preset");
     answer(1);
     EXPECT_TRUE(store.exists("Old"));
 
