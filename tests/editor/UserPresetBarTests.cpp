@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+// Xlib's, declared here: its header's macros (None, Bool, Status) collide with GoogleTest's names.
+extern "C" int (*XSetErrorHandler(int (*handler)(struct _XDisplay*, void*)))(struct _XDisplay*, void*);
+
 namespace juce
 {
 // JUCE's own message pump step (juce_events); the tests' build permits no modal loops.
@@ -29,6 +32,13 @@ struct MenuRow
     bool header = false, enabled = true, ticked = false;
 };
 
+juce::MemoryBlock fileBytes(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
 std::vector<MenuRow> rows(const juce::PopupMenu& menu)
 {
     std::vector<MenuRow> out;
@@ -44,6 +54,10 @@ struct UserBar : testing::Test
 {
     void SetUp() override
     {
+        // An AlertWindow gets a window of its own before it moves into the editor's; Xlib's default
+        // handler ends the process on the errors a bare X server (no window manager) then raises.
+        // JUCE installs a tolerant one only in its own apps.
+        XSetErrorHandler([](_XDisplay*, void*) { return 0; });
         ui::installEditorSkin();
         window.setSize(800, 500);
         window.addAndMakeVisible(*bar);
@@ -227,30 +241,27 @@ TEST_F(UserBar, SavingAsksForANameAndConfirmsAReplacement)
     EXPECT_FALSE(file.exists());
 
     bar->askToSave();
+    const auto state = saved(proc);
     answer(1, "  Wide ");
     EXPECT_EQ(dialog(), nullptr);
-    juce::MemoryBlock onDisk;
-    ASSERT_TRUE(file.loadFileAsData(onDisk));
-    EXPECT_EQ(onDisk, saved(proc));
+    EXPECT_EQ(fileBytes(file), state) << "the file is the plug-in's state as it was saved";
     EXPECT_EQ(shown(), "USER / WIDE");
     bar->timerCallback();
     EXPECT_EQ(bar->captionText(), "USER") << "what was just saved is not edited";
 
     // The name exists: the bar asks before replacing.
     param(proc, "p1_width").setValueNotifyingHost(0.75f);
-    const auto before = onDisk;
+    const auto changed = saved(proc);
     bar->askToSave();
     answer(1, "Wide");
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->getName(), "Replace preset");
     answer(0);
-    ASSERT_TRUE(file.loadFileAsData(onDisk));
-    EXPECT_EQ(onDisk, before);
+    EXPECT_EQ(fileBytes(file), state);
     bar->askToSave();
     answer(1, "Wide");
     answer(1);
-    ASSERT_TRUE(file.loadFileAsData(onDisk));
-    EXPECT_EQ(onDisk, saved(proc));
+    EXPECT_EQ(fileBytes(file), changed);
     EXPECT_EQ(dialog(), nullptr);
 
     // A dialog still open when the editor closes goes with the bar, and nothing is written.
@@ -266,6 +277,7 @@ TEST_F(UserBar, RenameAndDeleteActOnTheCurrentUserPreset)
 {
     saveState("Old");
     saveState("Other");
+    const auto menu = bar->buildMenu();                 // opening the list reads the folder
     bar->menuItemChosen(presets::PresetBar::kUserItem); // "Old", first by name
     ASSERT_EQ(shown(), "USER / OLD");
 

@@ -14,6 +14,13 @@ namespace
 {
 juce::MemoryBlock bytesOf(const juce::String& text) { return {text.toRawUTF8(), text.getNumBytesAsUTF8()}; }
 
+juce::MemoryBlock fileBytes(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
 juce::StringArray filesIn(const juce::File& folder)
 {
     juce::StringArray names;
@@ -71,17 +78,14 @@ TEST(UserPresetStore, SavesByteExactlyOverwritesRenamesAndDeletes)
     const auto state = saved(proc);
     // The folder is made on the first save; the file is the state, byte for byte, under "NAME.gyrelpreset".
     ASSERT_EQ(store.save("  My Pad ", state), "");
-    juce::MemoryBlock onDisk;
-    ASSERT_TRUE(home.presets().getChildFile("My Pad.gyrelpreset").loadFileAsData(onDisk));
-    EXPECT_EQ(onDisk, state);
+    EXPECT_EQ(fileBytes(home.presets().getChildFile("My Pad.gyrelpreset")), state);
     EXPECT_EQ(filesIn(store.folder), juce::StringArray("My Pad.gyrelpreset")); // no temporary file left
 
     // Saving again under the name replaces it, atomically and without leftovers.
     GyrelProcessor other;
     const auto defaults = saved(other);
     ASSERT_EQ(store.save("My Pad", defaults), "");
-    ASSERT_TRUE(store.fileFor("My Pad").loadFileAsData(onDisk));
-    EXPECT_EQ(onDisk, defaults);
+    EXPECT_EQ(fileBytes(store.fileFor("My Pad")), defaults);
     EXPECT_EQ(filesIn(store.folder), juce::StringArray("My Pad.gyrelpreset"));
 
     ASSERT_EQ(store.save("B", state), "");
@@ -127,9 +131,9 @@ TEST(UserPresetStore, RefusesNamesThatAreNotPlainFileNames)
     EXPECT_FALSE(juce::File("/tmp/evil.gyrelpreset").exists());
 
     // What is allowed: any other text, trimmed, up to the length limit.
-    for (const juce::String name : {juce::String("Pad: wide (v2)"),
-                                    juce::String(juce::CharPointer_UTF8("Ch\xc5\x93ur \xe2\x80\x94 \xe6\x97\x8b")),
-                                    juce::String::repeatedString("n", presets::kMaxNameLength)})
+    for (const juce::String& name : {juce::String("Pad: wide (v2)"),
+                                     juce::String(juce::CharPointer_UTF8("Ch\xc5\x93ur \xe2\x80\x94 \xe6\x97\x8b")),
+                                     juce::String::repeatedString("n", presets::kMaxNameLength)})
     {
         EXPECT_EQ(UserPresets::checkName(" " + name + " ").name, name);
         EXPECT_EQ(store.save(name, state), "") << name;
@@ -207,9 +211,10 @@ TEST(UserPresetStore, ARenamedStateFileIsAPreset)
     for (auto* base : target.getParameters())
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(base);
-        const bool kept = p->paramID == "compare" || p->paramID == "gain_match";
-        if (!kept)
+        if (p->paramID != "compare" && p->paramID != "gain_match")
+        {
             EXPECT_EQ(p->getValue(), param(source, p->paramID).getValue()) << p->paramID;
+        }
     }
     EXPECT_EQ(plain(target, "compare"), 1.0f) << "a preset leaves compare and gain match alone";
     EXPECT_EQ(target.bank.current(), -1);
