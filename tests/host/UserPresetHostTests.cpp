@@ -37,27 +37,51 @@ juce::MemoryBlock fromVst3(const juce::MemoryBlock& hostState)
     return out;
 }
 
-// An LV2 state (Turtle) that holds only the plug-in's own bytes, as the LV2 wrapper stores them:
-// no port values, so nothing but those bytes sets the parameters.
-juce::String lv2State(const juce::MemoryBlock& pluginState)
+// The LV2 instance's own state (Turtle) with the plug-in's bytes, as the LV2 wrapper stores them,
+// replaced by `pluginState`, as an LV2 host's preset holding that state would be.
+juce::String lv2State(juce::AudioPluginInstance& lv2, const juce::MemoryBlock& pluginState)
 {
-    return "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-           "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-           "<urn:gyrel:user-preset> a pset:Preset ;\n"
-           "  lv2:appliesTo <" GYREL_LV2_URI "> ;\n"
-           "  state:state [ <" GYREL_LV2_URI "#StateString> \""
-           + pluginState.toBase64Encoding() + "\" ] .\n";
+    juce::MemoryBlock own;
+    lv2.getStateInformation(own);
+    const auto text = own.toString();
+    const auto key = juce::String(GYREL_LV2_URI ":StateString>");
+    const int at = text.indexOf(key);
+    const int open = at < 0 ? -1 : text.indexOfChar(at + key.length(), '"');
+    const int close = open < 0 ? -1 : text.indexOfChar(open + 1, '"');
+    if (close < 0)
+        return {};
+    auto replaced = text.substring(0, open + 1) + pluginState.toBase64Encoding() + text.substring(close);
+    // Without the port values, which lilv applies after the plug-in's own state and which would
+    // bring back this instance's values.
+    const int ports = replaced.indexOf("lv2:port");
+    const int state = replaced.indexOf("state:state");
+    return ports >= 0 && state > ports ? replaced.substring(0, ports) + replaced.substring(state) : replaced;
 }
 
-// Every parameter's value, by name (lilv orders the LV2's parameters its own way).
-std::map<juce::String, float> values(juce::AudioPluginInstance& p)
+// The plug-in's bytes inside an LV2 state (Turtle).
+juce::MemoryBlock fromLv2(const juce::MemoryBlock& hostState)
 {
-    std::map<juce::String, float> out;
-    for (auto* param : p.getParameters())
-        out[param->getName(100)] = param->getValue();
+    const auto text = hostState.toString();
+    const auto key = juce::String(GYREL_LV2_URI ":StateString>");
+    const int at = text.indexOf(key);
+    const int open = at < 0 ? -1 : text.indexOfChar(at + key.length(), '"');
+    const int close = open < 0 ? -1 : text.indexOfChar(open + 1, '"');
+    juce::MemoryBlock out;
+    if (close > open)
+        out.fromBase64Encoding(text.substring(open + 1, close));
     return out;
 }
+
+// Each parameter's value as a saved state holds it, by ID.
+std::map<juce::String, juce::String> savedValues(const juce::MemoryBlock& state)
+{
+    std::map<juce::String, juce::String> out;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), (int) state.getSize()))
+        for (const auto* param : xml->getChildWithTagNameIterator("PARAM"))
+            out[param->getStringAttribute("id")] = param->getStringAttribute("value");
+    return out;
+}
+
 } // namespace
 
 TEST(UserPresetHosts, APresetSavedInTheVst3LoadsInTheLv2)
@@ -79,7 +103,6 @@ TEST(UserPresetHosts, APresetSavedInTheVst3LoadsInTheLv2)
                                                                                    {"mix", "72"}})
         host::setFromText(*vst3, id, text);
     settle(*vst3);
-    const auto expected = values(*vst3);
 
     juce::MemoryBlock hostState;
     vst3->getStateInformation(hostState);
@@ -91,17 +114,18 @@ TEST(UserPresetHosts, APresetSavedInTheVst3LoadsInTheLv2)
 
     juce::MemoryBlock file;
     ASSERT_TRUE(store.fileFor("From VST3").loadFileAsData(file));
-    ASSERT_NE(values(*lv2), expected) << "the LV2 starts elsewhere";
-    const auto turtle = lv2State(file);
+    const auto turtle = lv2State(*lv2, file);
+    ASSERT_TRUE(turtle.isNotEmpty()) << "the LV2's state holds the plug-in's bytes";
     lv2->setStateInformation(turtle.toRawUTF8(), (int) turtle.getNumBytesAsUTF8());
     settle(*lv2);
-    const auto got = values(*lv2);
-    ASSERT_EQ(got.size(), expected.size());
-    for (const auto& [name, value] : expected)
-    {
-        ASSERT_TRUE(got.count(name)) << name;
-        EXPECT_NEAR(got.at(name), value, 1e-6f) << name;
-    }
+    // What the LV2 instance now holds, as it saves it: every value the VST3 had.
+    juce::MemoryBlock lv2Saved;
+    lv2->getStateInformation(lv2Saved);
+    const auto got = savedValues(fromLv2(lv2Saved));
+    const auto want = savedValues(mine);
+    ASSERT_EQ(want.size(), 48u);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(want.at("p1_width"), "63.0");
 }
 
 TEST(UserPresetHosts, RendererTakesAUserPresetByNameOrByFile)
