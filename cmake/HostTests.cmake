@@ -4,9 +4,12 @@ set(GYREL_ARTEFACTS "${CMAKE_BINARY_DIR}/Gyrel_artefacts/$<CONFIG>")
 # (a lilv-based host) instantiates the LV2 bundle on a dummy JACK server.
 juce_add_console_app(gyrel_host_tests PRODUCT_NAME "gyrel_host_tests")
 file(GLOB GYREL_HOST_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
-target_sources(gyrel_host_tests PRIVATE ${GYREL_HOST_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+# The user preset store too, so the tests keep presets where the plug-in and the renderer look.
+target_sources(gyrel_host_tests PRIVATE ${GYREL_HOST_TESTS} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
+    ${PROJECT_SOURCE_DIR}/source/presets/UserPresets.cpp ${PROJECT_SOURCE_DIR}/source/presets/StateBytes.cpp)
 # tools/ for the renderer's demo signal and transport, which the renderer's tests share.
-target_include_directories(gyrel_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+target_include_directories(gyrel_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools
+    ${PROJECT_SOURCE_DIR}/source)
 target_compile_definitions(gyrel_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1

@@ -36,8 +36,8 @@ find_package(X11 REQUIRED)
 target_link_libraries(gyrel_editor_bench PRIVATE benchmark::benchmark X11::X11)
 
 # gyrel_snapshot: renders the editor to PNG in the states worth looking at (defaults, Panner 2 linked,
-# MANUAL, A/B, dynamics, both panners playing, the preset list). The test leaves them in snapshots/ and
-# fails unless each matches its reference in tests/editor/snapshots/ pixel for pixel (a mismatch leaves
+# MANUAL, A/B, dynamics, both panners playing, the preset list, the list with user presets). The test
+# leaves them in snapshots/ and fails unless each matches its reference in tests/editor/snapshots/ pixel for pixel (a mismatch leaves
 # editor-NAME-diff.png beside the picture). tests/editor/snapshots/README.md says how to refresh them.
 add_executable(gyrel_snapshot ${PROJECT_SOURCE_DIR}/tools/snapshot/Snapshot.cpp)
 gyrel_use_shared_code(gyrel_snapshot)

@@ -2,6 +2,7 @@
 
 #include "editor/GyrelEditor.h"
 #include "engine/Vectorise.h"
+#include "presets/StateBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ GyrelProcessor::GyrelProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    , apvts(*this, nullptr, "TALVOGyrelState", createLayout())
+    , apvts(*this, nullptr, presets::kStateType, createLayout())
     , bank(apvts, presets::factoryPresets())
 {
     if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_AudioUnit

@@ -1,7 +1,8 @@
 #include "processor/GyrelProcessor.h"
 
+#include "presets/StateBytes.h"
+
 #include <cmath>
-#include <string_view>
 
 // Host programs and saved state.
 
@@ -66,17 +67,6 @@ void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 namespace
 {
-// True when the whole text is one number that a float can hold. The framework reads "nan" and
-// "inf" as such and "abc" or "" as 0, and a NaN passes a parameter's range limits unchanged.
-bool isFiniteNumber(const juce::String& text)
-{
-    auto start = text.getCharPointer().findEndOfWhitespace();
-    auto end = start;
-    const double v = juce::CharacterFunctions::readDoubleValue(end);
-    return end != start && end.findEndOfWhitespace().isEmpty() && std::isfinite(v)
-           && std::isfinite(static_cast<float>(v));
-}
-
 // Malformed XML can give an element one attribute twice; the tree would then apply the first and
 // save the last. Only the first counts, throughout the tree.
 void dropRepeatedProperties(juce::ValueTree tree)
@@ -110,7 +100,7 @@ void defaultUnreadableValues(juce::ValueTree& state, juce::AudioProcessorValueTr
         if (!child.hasType("PARAM") || !child.hasProperty(valueId))
             continue;
         auto* p = apvts.getParameter(child.getProperty("id").toString());
-        if (p != nullptr && !isFiniteNumber(child.getProperty(valueId).toString()))
+        if (p != nullptr && !presets::isFiniteNumber(child.getProperty(valueId).toString()))
             child.setProperty(valueId, p->convertFrom0to1(p->getDefaultValue()), nullptr);
     }
 }
@@ -135,28 +125,6 @@ void keepParametersTheStateLacks(juce::ValueTree& state, const juce::Array<juce:
         state.appendChild(child, nullptr);
     }
 }
-// Two faults of JUCE's XML reader, found by fuzzing: it steps past the end of a text that ends in
-// a broken UTF-8 sequence, and it loops for ever on a comment or processing instruction followed
-// by text inside an element. A state this plug-in wrote is valid UTF-8 with no comment and no
-// instruction after the XML declaration, so any other text is unreadable. The text is measured
-// as the framework's reader measures it.
-bool isReadableText(const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return true; // the reader refuses it anyway
-    const auto* bytes = static_cast<const char*>(data);
-    const auto stored = (int) juce::ByteOrder::littleEndianInt(bytes + 4);
-    if (stored <= 0)
-        return true; // likewise
-    const auto length = juce::jmin(sizeInBytes - 8, stored);
-    if (!juce::CharPointer_UTF8::isValidString(bytes + 8, length))
-        return false;
-    std::string_view text(bytes + 8, (size_t) length);
-    if (text.substr(0, 5) == "<?xml")
-        text.remove_prefix(juce::jmin(text.size(), text.find("?>")));
-    return text.find("<?") == std::string_view::npos && text.find("<!") == std::string_view::npos;
-}
-
 // The child the parameter tree binds a parameter to: with several for one ID, the last one.
 juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
 {
@@ -170,12 +138,7 @@ juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
 // The saved state as XML when it is one of ours, else nullptr.
 std::unique_ptr<juce::XmlElement> GyrelProcessor::readState(const void* data, int sizeInBytes) const
 {
-    if (data == nullptr || !isReadableText(data, sizeInBytes))
-        return {};
-    auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
-        return {};
-    return xml;
+    return presets::readStateXml(data, sizeInBytes);
 }
 
 bool GyrelProcessor::acceptsState(const void* data, int sizeInBytes) const
@@ -201,7 +164,7 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     keepParametersTheStateLacks(state, getParameters());
     // The bypass lives outside the tree; a state saved before it existed plays.
     const auto bypassed = boundChild(state, bypass.paramID);
-    const bool bypassOn = bypassed.isValid() && isFiniteNumber(bypassed.getProperty("value").toString())
+    const bool bypassOn = bypassed.isValid() && presets::isFiniteNumber(bypassed.getProperty("value").toString())
                           && (float) bypassed.getProperty("value") > 0.5f;
     for (auto child = boundChild(state, bypass.paramID); child.isValid(); child = boundChild(state, bypass.paramID))
         state.removeChild(child, nullptr);

@@ -174,7 +174,9 @@ TEST_F(Bar, TheListGroupsPresetsUnderUpperCaseCategories)
                      + (item.isEnabled ? "" : " (disabled)"));
     }
     EXPECT_EQ(seen.joinIntoString(" | "),
-              "# VOCALS | 1 Air Lift | 3 Wide Double * | # BASS | 2 low Orbit | 5 Sub Sway | # DRUMS | 4 Kick Swirl");
+              "# VOCALS | 1 Air Lift | 3 Wide Double * | # BASS | 2 low Orbit | 5 Sub Sway | # DRUMS | 4 Kick Swirl"
+              " | # USER | 20001 Save preset"
+                  + juce::String(juce::CharPointer_UTF8("\xe2\x80\xa6")) + " | 20004 Open preset folder");
 }
 
 TEST_F(Bar, AnEmptyBankIgnoresClicks)

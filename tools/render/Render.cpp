@@ -33,7 +33,8 @@ TALVO Gyrel and writes OUTPUT.wav in stereo at the same rate. Bad input stops it
 status 2 before anything is written; a file shorter than its header says renders what it holds,
 with a warning.
 
-  --preset P          factory preset by number, "Category: Name" or name
+  --preset P          factory preset by number, "Category: Name" or name; a user preset by
+                      name or "User: Name"; or a .gyrelpreset or state file by its path
   --set ID=VALUE      a parameter in its own units or as the plug-in shows it
                       ("p1_width=45", "p1_center=L 35", "p1_div=1 bar"); repeatable
   --state FILE        start from a state saved by the plug-in (applied before --preset and --set)
@@ -47,7 +48,7 @@ with a warning.
   --plot FILE.png     draw the panners' travel and the levels over the render
   --demo SECONDS      use a built-in groove as the input; --mono makes it mono
   --quiet             no progress bar and no summary
-  --list-presets      the factory presets
+  --list-presets      the factory presets, then the user's
   --list-params       every parameter: ID, name, its value after --state, --preset and --set,
                       range, default and value texts
   --version           the version of the renderer and the plug-in it runs
@@ -272,6 +273,40 @@ void progress(double done, double total)
               << juce::String(total, 1) << " s" << std::flush;
 }
 
+// A path (with a separator, or the preset extension) is a preset or state file; anything else a
+// factory preset, then one of the user's presets.
+void applyPreset(GyrelProcessor& processor, const juce::String& wanted)
+{
+    if (wanted.containsAnyOf("/\\") || wanted.endsWithIgnoreCase(presets::kPresetExtension))
+    {
+        const auto loaded = presets::UserPresets::read(resolve(wanted));
+        if (loaded.error.isNotEmpty())
+            throw Problem{loaded.error};
+        processor.bank.loadUser(loaded.preset);
+        return;
+    }
+    const presets::UserPresets store;
+    const auto users = store.list();
+    juce::String error;
+    const int index = render::findPreset(processor.bank, wanted, error,
+                                         [&]
+                                         {
+                                             juce::StringArray names;
+                                             for (const auto& u : users)
+                                                 names.add(juce::String(presets::kUserCategory) + ": " + u.name);
+                                             return names;
+                                         }());
+    if (index >= 0)
+        return processor.setCurrentProgram(index);
+    const int user = render::findUserPreset(users, wanted);
+    if (user < 0)
+        throw Problem{error};
+    const auto loaded = presets::UserPresets::read(users[(size_t) user].file);
+    if (loaded.error.isNotEmpty())
+        throw Problem{loaded.error};
+    processor.bank.loadUser(loaded.preset);
+}
+
 void applySettings(GyrelProcessor& processor, const Options& o)
 {
     if (o.stateIn.isNotEmpty())
@@ -288,13 +323,7 @@ void applySettings(GyrelProcessor& processor, const Options& o)
     }
 
     if (o.preset.isNotEmpty())
-    {
-        juce::String error;
-        const int index = render::findPreset(processor.bank, o.preset, error);
-        if (index < 0)
-            throw Problem{error};
-        processor.setCurrentProgram(index);
-    }
+        applyPreset(processor, o.preset);
 
     juce::StringArray ids;
     for (auto* p : processor.getParameters())
@@ -540,8 +569,14 @@ int run(const Options& o)
     }
     GyrelProcessor processor;
     if (o.listPresets)
+    {
         for (int i = 0; i < processor.getNumPrograms(); ++i)
             std::cout << juce::String(i).paddedLeft(' ', 2) << "  " << processor.getProgramName(i) << "\n";
+        const presets::UserPresets store;
+        for (const auto& u : store.list())
+            std::cout << "    " << presets::kUserCategory << ": " << u.name
+                      << (u.problem.isEmpty() ? juce::String() : "  (skipped: " + u.problem + ")") << "\n";
+    }
     if (o.listParams)
     {
         applySettings(processor, o);
@@ -591,7 +626,10 @@ int run(const Options& o)
         const auto preset = processor.bank.current();
         const auto title =
             (o.demo ? juce::String("Demo groove") : input.file.getFileName()) + "  ->  " + out.audioFile.getFileName();
-        juce::String subtitle = preset >= 0 ? "Preset " + processor.getProgramName(preset) : juce::String("No preset");
+        const auto user = processor.bank.currentUser();
+        juce::String subtitle = preset >= 0         ? "Preset " + processor.getProgramName(preset)
+                                : user.isNotEmpty() ? "Preset " + juce::String(presets::kUserCategory) + ": " + user
+                                                    : juce::String("No preset");
         for (const auto& s : o.sets)
             subtitle << ", " << s;
         subtitle << "; " << juce::String(o.bpm, 1) << " bpm, " << (o.playing ? "playing" : "stopped");

@@ -113,7 +113,17 @@ juce::StringArray closest(const juce::String& wanted, const juce::StringArray& c
     return out;
 }
 
-int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error)
+int findUserPreset(const std::vector<presets::UserPresets::Entry>& users, const juce::String& wanted)
+{
+    const auto w = squash(wanted);
+    for (size_t i = 0; i < users.size(); ++i)
+        if (squash(users[i].name) == w || squash(juce::String(presets::kUserCategory) + ": " + users[i].name) == w)
+            return (int) i;
+    return -1;
+}
+
+int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error,
+               const juce::StringArray& others)
 {
     const int count = (int) bank.presets.size();
     const auto w = squash(wanted);
@@ -144,8 +154,9 @@ int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::Stri
     if (sameName == 1)
         return byName;
 
-    error = "no factory preset '" + wanted + "'";
+    error = "no preset '" + wanted + "'";
     auto hints = closest(wanted, names);
+    hints.addArray(closest(wanted, others));
     for (const auto& name : closest(wanted, bare))
         hints.addIfNotAlreadyThere(names[bare.indexOf(name)]);
     if (!hints.isEmpty())

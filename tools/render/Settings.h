@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/UserPresets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace presets
@@ -29,7 +31,12 @@ ParsedValue parseValue(const juce::RangedAudioParameter& p, const juce::String& 
 juce::StringArray closest(const juce::String& wanted, const juce::StringArray& candidates);
 
 // A preset by index, "Category: Name" or name, ignoring case; -1 and `error` when there is none.
-int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error);
+// `others` are further names (the user's presets) offered as suggestions.
+int findPreset(const presets::Bank& bank, const juce::String& wanted, juce::String& error,
+               const juce::StringArray& others = {});
+
+// A user preset in `store` by "User: Name" or name, ignoring case; -1 when there is none.
+int findUserPreset(const std::vector<presets::UserPresets::Entry>& users, const juce::String& wanted);
 
 // The parameter's current value, range and value texts, one line per parameter, for --list-params.
 juce::String describe(const juce::RangedAudioParameter& p);

@@ -4,6 +4,7 @@
 // With a reference folder, each picture must match the one of the same name there pixel for pixel; a
 // picture that does not leaves editor-NAME-diff.png beside it, the differing pixels in red.
 #include "editor/GyrelEditor.h"
+#include "presets/UserPresets.h"
 #include "processor/GyrelProcessor.h"
 
 #include <X11/Xlib.h>
@@ -25,6 +26,7 @@ struct Shot
     double audioSeconds = 0.5;
     bool waitForHit = false; // stop a few ticks after a detected hit, so its flash ring shows
     bool openPresetList = false;
+    bool userPresets = false; // a few of the user's own presets, one of them current
 };
 
 void apply(GyrelProcessor& p, const Settings& settings)
@@ -96,6 +98,28 @@ bool writePng(const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
+// Saves a few user presets (and one file that is not a preset) and loads one of them.
+void addUserPresets(GyrelProcessor& current)
+{
+    const presets::UserPresets store;
+    const std::vector<std::pair<const char*, Settings>> saved{
+        {"Big Room Swirl", {{"p1_path", 1.0f}, {"p1_distance", 60.0f}}},
+        {"Lead Vox Slow Drift", {{"p1_path", 3.0f}, {"p1_mode", 1.0f}, {"p1_rate", 0.1f}, {"p1_width", 40.0f}}},
+        {"Snare Flam Ping", {{"p1_trigger", 2.0f}, {"p1_width", 100.0f}}},
+    };
+    for (const auto& [name, settings] : saved)
+    {
+        GyrelProcessor p;
+        apply(p, settings);
+        juce::MemoryBlock state;
+        p.getStateInformation(state);
+        if (const auto error = store.save(name, state); error.isNotEmpty())
+            std::cerr << error << "\n";
+    }
+    store.fileFor("Old Export").replaceWithText("not a preset");
+    current.bank.loadUser(store.read(juce::String("Lead Vox Slow Drift")).preset);
+}
+
 // Compares the written picture with the reference of the same name, both as read back from PNG.
 bool matchesReference(const juce::File& written, const juce::File& referenceFolder)
 {
@@ -139,6 +163,8 @@ bool matchesReference(const juce::File& written, const juce::File& referenceFold
 bool render(const Shot& shot, const juce::File& folder, const juce::File& referenceFolder)
 {
     GyrelProcessor p;
+    if (shot.userPresets)
+        addUserPresets(p);
     apply(p, shot.settings);
     p.selectedPanner = shot.selectedPanner;
     constexpr int block = 528; // three blocks per 33 ms tick at 48 kHz
@@ -232,6 +258,10 @@ int main(int argc, char** argv)
     folder.createDirectory();
     const auto referenceFolder =
         argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]) : juce::File();
+    // The user's own presets stay out of the pictures: a data folder of our own, removed at the end.
+    const juce::TemporaryFile dataHome;
+    dataHome.getFile().createDirectory();
+    setenv("XDG_DATA_HOME", dataHome.getFile().getFullPathName().toRawUTF8(), 1);
 
     const std::vector<Shot> shots{
         {"defaults", {}},
@@ -245,9 +275,11 @@ int main(int argc, char** argv)
          3.0,
          true},
         {"preset-list", {}, 0, 0.3, false, true},
+        {"preset-list-user", {}, 0, 0.3, false, true, true},
     };
     bool ok = true;
     for (const auto& shot : shots)
         ok = render(shot, folder, referenceFolder) && ok;
+    dataHome.getFile().deleteRecursively();
     return ok ? 0 : 1;
 }
