@@ -105,6 +105,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
 
     setResizable(false, false);
     setSize(kWidth, kHeight);
+    scale = std::make_unique<EditorScale>(*this, processor.windowScale);
 
     timerCallback();
     startTimer(33);
@@ -115,6 +116,14 @@ GyrelEditor::~GyrelEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     setLookAndFeel(nullptr);
+}
+
+void GyrelEditor::setScaleFactor(float hostScale)
+{
+    if (scale != nullptr)
+        scale->setHostScale(hostScale);
+    else
+        juce::AudioProcessorEditor::setScaleFactor(hostScale);
 }
 
 bool GyrelEditor::showsLinkedPanner() const
