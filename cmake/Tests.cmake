@@ -9,7 +9,9 @@ add_executable(gyrel_tests ${GYREL_TESTS})
 gyrel_use_shared_code(gyrel_tests)
 target_include_directories(gyrel_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(gyrel_tests PRIVATE GYREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock)
+# Xlib for the editor tests that put a window on the screen (a tolerant error handler).
+find_package(X11 REQUIRED)
+target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock X11::X11)
 gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120)
 
 

@@ -109,13 +109,15 @@ void EditorScale::apply()
     applied = factor;
     // The base class keeps the factor as the one transform the wrappers expect on the editor.
     editor.juce::AudioProcessorEditor::setScaleFactor(factor);
-    // JUCE's LV2 wrapper follows only a change of size, not of transform: a size change that
-    // returns at once makes it measure the window again.
+    // JUCE's LV2 wrapper follows only a change of size, not of transform, and fits the editor back
+    // into the frame it then gets: one pixel wider for a moment, and back to the one allowed size,
+    // makes it measure the window again and keep the last measure.
     if (editor.processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 && editor.getParentComponent() != nullptr)
     {
-        const auto bounds = editor.getBounds();
-        editor.setBounds(bounds.withWidth(bounds.getWidth() + 1));
-        editor.setBounds(bounds);
+        const int w = editor.getWidth(), h = editor.getHeight();
+        editor.setResizeLimits(w, h, w + 1, h);
+        editor.setBounds(editor.getBounds().withWidth(w + 1));
+        editor.setResizeLimits(w, h, w, h);
     }
 }
 

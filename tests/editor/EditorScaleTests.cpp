@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "editor/Settings.h"
 #include "support/ScopedEnv.h"
+#include "support/X11Errors.h"
 #include "ui/UiTestSupport.h"
 
 #include <cmath>
@@ -35,13 +36,13 @@ struct HostFrame : juce::Component
     juce::Component& editor;
 };
 
-// The window at each step, as the wrappers measure it (JUCE rounds a half pixel to even).
+// The window at each step, as the wrappers measure it: whole pixels that hold all of it.
 struct Size
 {
     int percent, width, height;
 };
-constexpr Size kSizes[] = {{75, 1104, 548},  {85, 1251, 621},   {100, 1472, 730},
-                           {125, 1840, 912}, {150, 2208, 1095}, {200, 2944, 1460}};
+constexpr Size kSizes[] = {{75, 1104, 548},  {85, 1252, 621},   {100, 1472, 730},
+                           {125, 1840, 913}, {150, 2208, 1095}, {200, 2944, 1460}};
 
 struct WindowScale : editortest::EditorFixture
 {
@@ -53,6 +54,7 @@ struct WindowScale : editortest::EditorFixture
 
     void SetUp() override
     {
+        testsupport::tolerateX11Errors();
         ASSERT_TRUE(scratch.getFile().createDirectory());
         xdg.emplace("XDG_CONFIG_HOME", scratch.getFile().getFullPathName());
     }
@@ -240,7 +242,7 @@ TEST_F(WindowScale, TheHostsScaleMultipliesTheUsersStep)
             EXPECT_FLOAT_EQ(t.mat00, c.factor);
             EXPECT_FLOAT_EQ(t.mat11, c.factor);
             EXPECT_EQ(shownSize(),
-                      juce::Point<int>(juce::roundToInt(1472.0f * c.factor), juce::roundToInt(730.0f * c.factor)));
+                      juce::Point<int>((int) std::ceil(1472.0f * c.factor), (int) std::ceil(730.0f * c.factor)));
             EXPECT_EQ(processor.windowScale.load(), c.percent); // the host's part is not the session's
         }
     }
@@ -343,9 +345,10 @@ TEST_F(WindowScale, EveryClickLandsOnTheControlShownUnderItAtEverySize)
                        PannerTabs::tabBox(0, editor->tabs.getWidth(), editor->tabs.getHeight()).toFloat().getCentre()));
         EXPECT_EQ(editor->tabs.selected, 0);
 
-        // A drag up on a knob turns that knob and no other.
+        // A drag up on a knob (from the middle of its range) turns that knob and no other.
         for (const auto& [knob, id] : knobs)
         {
+            apvts.getParameter(id)->setValueNotifyingHost(0.5f);
             std::vector<float> before;
             for (const auto& other : knobs)
                 before.push_back(raw(other.second));

@@ -101,17 +101,18 @@ TEST_F(SettingsFile, DamagedFilesGiveOneHundredPercent)
         EXPECT_EQ(settings::defaultWindowScale(), c.expected);
     }
 
-    // A folder where the file should be.
+    // A folder, not empty, where the file should be: read as none, and left alone.
     ASSERT_TRUE(ours().deleteFile());
-    ASSERT_TRUE(ours().createDirectory());
+    ASSERT_TRUE(ours().getChildFile("keep").create());
     EXPECT_EQ(settings::defaultWindowScale(), 100);
     EXPECT_FALSE(settings::saveDefaultWindowScale(150));
+    EXPECT_TRUE(ours().getChildFile("keep").existsAsFile());
 }
 
 TEST_F(SettingsFile, AWriteReplacesTheWholeFileOrNothing)
 {
     ASSERT_TRUE(ours().getParentDirectory().createDirectory());
-    ASSERT_TRUE(ours().replaceWithText("# mine\ncolour=red\neditor_scale=75\n"));
+    ASSERT_TRUE(ours().replaceWithText("# mine\ncolour=red\neditor_scale=75\n", false, false, "\n"));
 
     EXPECT_FALSE(settings::saveDefaultWindowScale(110)); // no step: nothing written
     EXPECT_FALSE(settings::saveDefaultWindowScale(0));

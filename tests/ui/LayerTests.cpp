@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(Layer, CopiedBackSharpAtEveryScaleAndOrigin)
 {
     // A one-pixel-wide line pattern: any resampling would smear it into grey.
@@ -22,7 +24,6 @@ TEST(Layer, CopiedBackSharpAtEveryScaleAndOrigin)
             juce::Image target(juce::Image::ARGB, 200, 60, true, juce::SoftwareImageType());
             juce::Graphics g(target);
             g.addTransform(juce::AffineTransform::scale(scale));
-            g.setOrigin({0, 0});
             g.addTransform(juce::AffineTransform::translation(originX / scale, 4.0f / scale));
             const float density = ui::pixelScale(g);
             EXPECT_NEAR(density, scale, 1e-4f);
@@ -32,7 +33,7 @@ TEST(Layer, CopiedBackSharpAtEveryScaleAndOrigin)
             ui::paintLayer(g, layer, density);
 
             // Every pixel of the layer lands unchanged on one whole pixel of the target.
-            const int left = juce::roundToInt(originX);
+            const int left = (int) std::floor(originX + 0.5f);
             int differing = 0;
             for (int y = 0; y < layer.getHeight(); ++y)
                 for (int x = 0; x < layer.getWidth(); ++x)
