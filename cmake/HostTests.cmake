@@ -55,11 +55,11 @@ add_test(NAME jalv_shows_lv2_ui
 set_tests_properties(jalv_shows_lv2_ui PROPERTIES LABELS host TIMEOUT 120)
 
 # Both again from a saved state at 125 % (at 150 % the window would not fit the tests' 1920 x 1080
-# screen): the window opens at that size.
+# screen): the window opens at that size; in jalv, Ctrl - then takes it to 100 % on screen.
 add_test(NAME jalv_shows_lv2_ui_at_saved_size
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv-ui
         "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}" "${GYREL_SCREENSHOTS}/jalv-lv2-ui-125.png"
-        1840x913 125)
+        1840x913 125 1472x730)
 set_tests_properties(jalv_shows_lv2_ui_at_saved_size PROPERTIES LABELS host TIMEOUT 120)
 add_test(NAME standalone_opens_at_saved_size
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-standalone
