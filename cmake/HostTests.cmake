@@ -27,7 +27,9 @@ target_link_libraries(gyrel_host_tests PRIVATE
     GTest::gtest
     gyrel_render_codecs) # the renderer's FLAC and Ogg Vorbis, to write its test files
 add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2 gyrel-render)
-gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS host)
+# A settings folder of their own: the window opens at 100 %, whatever size the user picked last.
+gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS host ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
 
 add_test(NAME jalv_instantiates_lv2
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv

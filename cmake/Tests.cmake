@@ -12,7 +12,9 @@ target_compile_definitions(gyrel_tests PRIVATE GYREL_SOURCE_DIR="${PROJECT_SOURC
 # Xlib for the editor tests that put a window on the screen (a tolerant error handler).
 find_package(X11 REQUIRED)
 target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock X11::X11)
-gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120)
+# A settings folder of their own: windows open at 100 %, whatever size the user picked last.
+gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
 
 
 # Two executables of their own, their tests labelled stress (a discovered test takes its
