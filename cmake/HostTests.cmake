@@ -30,7 +30,9 @@ target_link_libraries(gyrel_host_tests PRIVATE
     GTest::gtest
     gyrel_render_codecs) # the renderer's FLAC and Ogg Vorbis, to write its test files
 add_dependencies(gyrel_host_tests Gyrel_VST3 Gyrel_LV2 gyrel-render)
-gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS host)
+# A settings folder of their own: the window opens at 100 %, whatever size the user picked last.
+gtest_discover_tests(gyrel_host_tests DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS host ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
 
 add_test(NAME jalv_instantiates_lv2
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv
@@ -56,6 +58,24 @@ add_test(NAME jalv_shows_lv2_ui
         "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}" "${GYREL_SCREENSHOTS}/jalv-lv2-ui.png"
         1472x730)
 set_tests_properties(jalv_shows_lv2_ui PROPERTIES LABELS host TIMEOUT 120)
+
+# Both again from a saved state at 125 % (at 150 % the window would not fit the tests' 1920 x 1080
+# screen): the window opens at that size. In jalv, a window opened at 85 % then grows to 100 % on
+# screen with Ctrl =.
+add_test(NAME jalv_shows_lv2_ui_at_saved_size
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv-ui
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}" "${GYREL_SCREENSHOTS}/jalv-lv2-ui-125.png"
+        1840x913 125)
+set_tests_properties(jalv_shows_lv2_ui_at_saved_size PROPERTIES LABELS host TIMEOUT 120)
+add_test(NAME jalv_lv2_ui_zooms_with_ctrl_equal
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-jalv-ui
+        "${GYREL_ARTEFACTS}/LV2/TALVO Gyrel.lv2" "${GYREL_LV2_URI}" "${GYREL_SCREENSHOTS}/jalv-lv2-ui-85.png"
+        1252x621 85 1472x730)
+set_tests_properties(jalv_lv2_ui_zooms_with_ctrl_equal PROPERTIES LABELS host TIMEOUT 120)
+add_test(NAME standalone_opens_at_saved_size
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-standalone
+        "${GYREL_ARTEFACTS}/Standalone/TALVO Gyrel" "${GYREL_SCREENSHOTS}/standalone-125.png" 125 1840)
+set_tests_properties(standalone_opens_at_saved_size PROPERTIES LABELS host TIMEOUT 120)
 
 add_test(NAME standalone_runs_on_jack
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-standalone

@@ -9,10 +9,12 @@ add_executable(gyrel_tests ${GYREL_TESTS})
 gyrel_use_shared_code(gyrel_tests)
 target_include_directories(gyrel_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(gyrel_tests PRIVATE GYREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-# Xlib for the tests whose dialogs open windows on a bare X server (see UserPresetBarTests).
+# Xlib for the tests that put windows and dialogs on a bare X server (a tolerant error handler).
 find_package(X11 REQUIRED)
 target_link_libraries(gyrel_tests PRIVATE GTest::gtest GTest::gmock X11::X11)
-gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120)
+# A settings folder of their own: windows open at 100 %, whatever size the user picked last.
+gtest_discover_tests(gyrel_tests DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
 
 
 # Two executables of their own, their tests labelled stress (a discovered test takes its

@@ -36,9 +36,10 @@ find_package(X11 REQUIRED)
 target_link_libraries(gyrel_editor_bench PRIVATE benchmark::benchmark X11::X11)
 
 # gyrel_snapshot: renders the editor to PNG in the states worth looking at (defaults, Panner 2 linked,
-# MANUAL, A/B, dynamics, both panners playing, the preset list, the list with user presets). The test
-# leaves them in snapshots/ and fails unless each matches its reference in tests/editor/snapshots/ pixel for pixel (a mismatch leaves
-# editor-NAME-diff.png beside the picture). tests/editor/snapshots/README.md says how to refresh them.
+# MANUAL, A/B, dynamics, both panners playing, the preset list, the list with user presets, the window
+# at 75 % and 200 %). The test leaves them in snapshots/ and fails unless each matches its reference in
+# tests/editor/snapshots/ pixel for pixel (a mismatch leaves editor-NAME-diff.png beside the picture).
+# tests/editor/snapshots/README.md says how to refresh them.
 add_executable(gyrel_snapshot ${PROJECT_SOURCE_DIR}/tools/snapshot/Snapshot.cpp)
 gyrel_use_shared_code(gyrel_snapshot)
 target_link_libraries(gyrel_snapshot PRIVATE X11::X11)

@@ -1,6 +1,7 @@
 // What the open editor costs the message thread. FullPaint: one paint of the whole window with JUCE's
 // software renderer (a repaint, with the cached layers in place); FullFirstPaint: the same right after a
 // resize, when every cached layer is drawn anew; FaceplatePaint: only the faceplate behind the controls.
+// The same three "At200" paint the window at 200 %, four times the pixels, layers drawn at that density.
 // OpenAtRest and OpenWhileMoving: the editor on screen for a few seconds, reporting the message thread's
 // CPU time per second of wall time as "cpu_ms_per_s" (the X server's own work is not counted). The open
 // cases need a display: run under xvfb-run.
@@ -83,8 +84,8 @@ private:
 };
 
 // Paints the editor of a playing plug-in: the whole window with its children, or only the faceplate
-// behind them; with `resize`, every paint follows a resize.
-void paintEditor(benchmark::State& state, bool withChildren, bool resize)
+// behind them; with `resize`, every paint follows a resize. `scale` is the window's size (1 = 100 %).
+void paintEditor(benchmark::State& state, bool withChildren, bool resize, float scale = 1.0f)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     GyrelProcessor p;
@@ -106,10 +107,12 @@ void paintEditor(benchmark::State& state, bool withChildren, bool resize)
         }
     }
     int width = editor->getWidth();
-    juce::Image image(juce::Image::ARGB, width + 1, editor->getHeight(), true, juce::SoftwareImageType());
+    juce::Image image(juce::Image::ARGB, (int) std::ceil((float) (width + 1) * scale),
+                      (int) std::ceil((float) editor->getHeight() * scale), true, juce::SoftwareImageType());
     const auto paint = [&]
     {
         juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
         if (withChildren)
             editor->paintEntireComponent(g, true);
         else
@@ -124,12 +127,15 @@ void paintEditor(benchmark::State& state, bool withChildren, bool resize)
             editor->setSize(width ^= 1, editor->getHeight());
         paint();
     }
-    state.counters["pixels"] = (double) editor->getWidth() * editor->getHeight();
+    state.counters["pixels"] = (double) editor->getWidth() * editor->getHeight() * scale * scale;
 }
 
 void FullPaint(benchmark::State& state) { paintEditor(state, true, false); }
 void FullFirstPaint(benchmark::State& state) { paintEditor(state, true, true); }
 void FaceplatePaint(benchmark::State& state) { paintEditor(state, false, false); }
+void FullPaintAt200(benchmark::State& state) { paintEditor(state, true, false, 2.0f); }
+void FullFirstPaintAt200(benchmark::State& state) { paintEditor(state, true, true, 2.0f); }
+void FaceplatePaintAt200(benchmark::State& state) { paintEditor(state, false, false, 2.0f); }
 
 void runOpenEditor(benchmark::State& state, Settings settings, bool signal)
 {
@@ -182,5 +188,8 @@ void OpenWhileMoving(benchmark::State& state) { runOpenEditor(state, kMoving, tr
 BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(FaceplatePaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullPaintAt200)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullFirstPaintAt200)->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceplatePaintAt200)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAtRest)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenWhileMoving)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

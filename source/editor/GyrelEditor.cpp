@@ -40,6 +40,7 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
 
     setResizable(false, false);
     setSize(kWidth, kHeight);
+    scale = std::make_unique<EditorScale>(*this, processor.windowScale);
 
     timerCallback();
     startTimer(33);
@@ -50,6 +51,14 @@ GyrelEditor::~GyrelEditor()
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     setLookAndFeel(nullptr);
+}
+
+void GyrelEditor::setScaleFactor(float hostScale)
+{
+    if (scale != nullptr)
+        scale->setHostScale(hostScale);
+    else
+        juce::AudioProcessorEditor::setScaleFactor(hostScale);
 }
 
 std::array<Section*, 6> GyrelEditor::sections() noexcept

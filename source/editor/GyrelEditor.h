@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DynamicsSection.h"
+#include "editor/EditorScale.h"
 #include "editor/HeaderSection.h"
 #include "editor/MixerSection.h"
 #include "editor/PannerSection.h"
@@ -26,6 +27,7 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    void setScaleFactor(float hostScale) override;
 
     // Shows panner `index` (0 or 1): its tab, its controls and its faceplate titles.
     void select(int index);
@@ -49,6 +51,9 @@ public:
 
     // The link state the faceplate was last repainted for; the tick repaints when "link" moves on.
     bool faceplateLinked = false;
+
+    // The window's size: host scale x the user's step.
+    std::unique_ptr<EditorScale> scale;
 
 private:
     // What the cached faceplate was drawn for.

@@ -7,6 +7,7 @@
 #include "processor/Parameters.h"
 #include "processor/ProgramHandover.h"
 #include "processor/Published.h"
+#include "processor/WindowScale.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,6 +66,10 @@ public:
     juce::AudioParameterBool bypass{juce::ParameterID{"bypass", 1}, "Bypass", false};
 
     int selectedPanner = 0; // the editor's shown panner; survives closing the editor, not saved
+
+    // The window's size in percent (a windowscale step), saved with the state but no parameter.
+    // 0 until a state is restored or an editor opens, which then takes the user's default.
+    std::atomic<int> windowScale{0};
 
 private:
     // Raw parameter values, resolved once from the table: the parameter set never changes.

@@ -62,7 +62,12 @@ void GyrelProcessor::getStateInformation(juce::MemoryBlock& destData)
         state.appendChild(bypassed, nullptr);
     }
     if (const auto xml = state.createXml())
+    {
+        // Only off 100 %: a state at the normal size is the very bytes builds before it saved.
+        if (const int scale = windowScale.load(); windowscale::isStep(scale) && scale != windowscale::kNormal)
+            xml->setAttribute(windowscale::kStateAttribute, scale);
         copyXmlToBinary(*xml, destData);
+    }
 }
 
 namespace
@@ -155,6 +160,13 @@ void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (programHandover != nullptr)
         programHandover->cancel();
     const auto type = apvts.state.getType().toString();
+
+    // The window's size travels beside the tree, not in it, so no preset sees it as an edit; a
+    // state without it, or with one that is no step, shows the window at 100 %.
+    const int scale = windowscale::fromText(xml->getStringAttribute(windowscale::kStateAttribute));
+    while (xml->hasAttribute(windowscale::kStateAttribute))
+        xml->removeAttribute(windowscale::kStateAttribute);
+    windowScale.store(scale != 0 ? scale : windowscale::kNormal);
 
     // A root that differs only in case is read under our own name, so it is saved that way again.
     xml->setTagName(type);

@@ -19,7 +19,12 @@ juce::Image drawLayer(int width, int height, float scale, const std::function<vo
 void paintLayer(juce::Graphics& g, const juce::Image& layer, float scale)
 {
     g.setOpacity(1.0f);
-    if (layer.isValid())
-        g.drawImageTransformed(layer, juce::AffineTransform::scale(1.0f / scale));
+    if (!layer.isValid())
+        return;
+    // The layer has the display's pixels; in a scaled window its origin may fall between two of
+    // them, and resampling would blur it. Copied to the nearest pixel instead, it stays sharp.
+    const juce::Graphics::ScopedSaveState keep(g);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(layer, juce::AffineTransform::scale(1.0f / scale));
 }
 } // namespace ui

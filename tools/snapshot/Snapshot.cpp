@@ -27,6 +27,7 @@ struct Shot
     bool waitForHit = false; // stop a few ticks after a detected hit, so its flash ring shows
     bool openPresetList = false;
     bool userPresets = false; // a few of the user's own presets, one of them current
+    int scale = 100;          // the window's size in percent
 };
 
 void apply(GyrelProcessor& p, const Settings& settings)
@@ -167,6 +168,7 @@ bool render(const Shot& shot, const juce::File& folder, const juce::File& refere
         addUserPresets(p);
     apply(p, shot.settings);
     p.selectedPanner = shot.selectedPanner;
+    p.windowScale = shot.scale;
     constexpr int block = 528; // three blocks per 33 ms tick at 48 kHz
     p.prepareToPlay(48000.0, block);
     std::unique_ptr<juce::AudioProcessorEditor> editor(p.createEditor());
@@ -206,7 +208,16 @@ bool render(const Shot& shot, const juce::File& folder, const juce::File& refere
         }
     }
 
-    auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    // Drawn through the editor's own transform (its window size), as a host's frame shows it.
+    juce::Component frame;
+    if (window == nullptr)
+    {
+        frame.addAndMakeVisible(*editor);
+        frame.setBounds(frame.getLocalArea(editor.get(), editor->getLocalBounds()));
+    }
+    auto image = window == nullptr ? frame.createComponentSnapshot(frame.getLocalBounds(), true, 1.0f)
+                                   : editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    frame.removeChildComponent(editor.get());
     if (menu != nullptr)
     {
         // The list is a window of its own that may reach below the editor: widen the picture to hold
@@ -276,6 +287,15 @@ int main(int argc, char** argv)
          true},
         {"preset-list", {}, 0, 0.3, false, true},
         {"preset-list-user", {}, 0, 0.3, false, true, true},
+        {"scale-75", {}, 0, 0.5, false, false, false, 75},
+        {"scale-200",
+         {{"level_p2", 0.0f}, {"p1_trigger", 1.0f}, {"p2_trigger", 1.0f}, {"level_direct", -12.0f}},
+         1,
+         3.0,
+         true,
+         false,
+         false,
+         200},
     };
     bool ok = true;
     for (const auto& shot : shots)
