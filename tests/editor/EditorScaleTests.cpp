@@ -161,8 +161,9 @@ TEST_F(WindowScale, TheMenuSizesTheWindowAndKeepsTheStep)
     }
 
     // On a control a right-click opens no menu; a dismissed menu changes nothing.
-    for (juce::Component* c : std::initializer_list<juce::Component*>{&editor->mix, &editor->tabs, &editor->dynPlace,
-                                                                      &editor->compareButton, &editor->sphere})
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&editor->mixer.mix, &editor->panner.tabs, &editor->dynamics.dynPlace,
+                                                 &editor->header.compareButton, &editor->space.sphere})
     {
         click(centreOf(*c), juce::ModifierKeys::rightButtonModifier);
         EXPECT_EQ(openMenus(), 0) << c->getName();
@@ -292,25 +293,25 @@ TEST_F(WindowScale, EveryClickLandsOnTheControlShownUnderItAtEverySize)
     const std::vector<juce::Point<float>> spherePoints{{0.3f, 0.0f}, {-0.6f, 0.2f}, {0.1f, -0.4f}};
     const auto spherePoint = [&](juce::Point<float> unit)
     {
-        (void) editor->sphere.createComponentSnapshot(editor->sphere.getLocalBounds()); // its geometry
-        return editor->sphere.centre + unit * editor->sphere.radius;
+        (void) editor->space.sphere.createComponentSnapshot(editor->space.sphere.getLocalBounds()); // its geometry
+        return editor->space.sphere.geometry.centre + unit * editor->space.sphere.geometry.radius;
     };
     std::vector<std::pair<float, float>> placed;
     for (const auto unit : spherePoints)
     {
         const auto at = spherePoint(unit);
-        editor->sphere.mouseDown(uitest::mouseAt(editor->sphere, at.x, at.y));
-        editor->sphere.mouseUp(uitest::mouseAt(editor->sphere, at.x, at.y));
+        editor->space.sphere.mouseDown(uitest::mouseAt(editor->space.sphere, at.x, at.y));
+        editor->space.sphere.mouseUp(uitest::mouseAt(editor->space.sphere, at.x, at.y));
         placed.emplace_back(raw("p1_center"), raw("p1_front_back"));
     }
 
     auto& apvts = processor.apvts;
     const std::vector<std::pair<ui::Knob*, const char*>> knobs{
-        {&editor->drive, "drive"},      {&editor->character, "character"},
-        {&editor->dynHp, "dyn_hp"},     {&editor->dynLp, "dyn_lp"},
-        {&editor->input, "input"},      {&editor->levelP1, "level_p1"},
-        {&editor->levelP2, "level_p2"}, {&editor->levelDirect, "level_direct"},
-        {&editor->mix, "mix"},          {&editor->output, "output"}};
+        {&editor->dynamics.drive, "drive"},   {&editor->dynamics.character, "character"},
+        {&editor->dynamics.dynHp, "dyn_hp"},  {&editor->dynamics.dynLp, "dyn_lp"},
+        {&editor->mixer.input, "input"},      {&editor->mixer.levelP1, "level_p1"},
+        {&editor->mixer.levelP2, "level_p2"}, {&editor->mixer.levelDirect, "level_direct"},
+        {&editor->mixer.mix, "mix"},          {&editor->mixer.output, "output"}};
 
     for (const auto& s : kSizes)
     {
@@ -319,8 +320,9 @@ TEST_F(WindowScale, EveryClickLandsOnTheControlShownUnderItAtEverySize)
         ASSERT_EQ(shownSize(), juce::Point<int>(s.width, s.height));
 
         // Buttons toggle their own parameter only.
-        for (const auto& [button, id] : {std::pair<juce::Button*, const char*>{&editor->compareButton, "compare"},
-                                         {&editor->gainMatchButton, "gain_match"}})
+        for (const auto& [button, id] :
+             {std::pair<juce::Button*, const char*>{&editor->header.compareButton, "compare"},
+              {&editor->header.gainMatchButton, "gain_match"}})
         {
             const float before = raw(id);
             click(centreOf(*button));
@@ -328,22 +330,26 @@ TEST_F(WindowScale, EveryClickLandsOnTheControlShownUnderItAtEverySize)
         }
 
         // Each segment of the dynamics switch, 3 px inside either edge.
-        const auto seg = editor->dynPlace.getLocalBounds().toFloat();
+        const auto seg = editor->dynamics.dynPlace.getLocalBounds().toFloat();
         for (int k = 0; k < 4; ++k)
             for (const float x :
                  {seg.getWidth() * (float) k / 4.0f + 3.0f, seg.getWidth() * (float) (k + 1) / 4.0f - 3.0f})
             {
-                click(onScreen(editor->dynPlace, {x, seg.getCentreY()}));
+                click(onScreen(editor->dynamics.dynPlace, {x, seg.getCentreY()}));
                 EXPECT_EQ(raw("dyn_place"), (float) k) << "at " << x;
             }
 
         // The tabs, then back to Panner 1.
-        click(onScreen(editor->tabs,
-                       PannerTabs::tabBox(1, editor->tabs.getWidth(), editor->tabs.getHeight()).toFloat().getCentre()));
-        EXPECT_EQ(editor->tabs.selected, 1);
-        click(onScreen(editor->tabs,
-                       PannerTabs::tabBox(0, editor->tabs.getWidth(), editor->tabs.getHeight()).toFloat().getCentre()));
-        EXPECT_EQ(editor->tabs.selected, 0);
+        click(onScreen(editor->panner.tabs,
+                       PannerTabs::tabBox(1, editor->panner.tabs.getWidth(), editor->panner.tabs.getHeight())
+                           .toFloat()
+                           .getCentre()));
+        EXPECT_EQ(editor->panner.tabs.selected, 1);
+        click(onScreen(editor->panner.tabs,
+                       PannerTabs::tabBox(0, editor->panner.tabs.getWidth(), editor->panner.tabs.getHeight())
+                           .toFloat()
+                           .getCentre()));
+        EXPECT_EQ(editor->panner.tabs.selected, 0);
 
         // A drag up on a knob (from the middle of its range) turns that knob and no other.
         for (const auto& [knob, id] : knobs)
@@ -371,7 +377,7 @@ TEST_F(WindowScale, EveryClickLandsOnTheControlShownUnderItAtEverySize)
         {
             set("p1_center", 0.0f);
             set("p1_front_back", 0.0f);
-            click(onScreen(editor->sphere, spherePoint(spherePoints[i])));
+            click(onScreen(editor->space.sphere, spherePoint(spherePoints[i])));
             EXPECT_NEAR(raw("p1_center"), placed[i].first, 1.0f);
             EXPECT_NEAR(raw("p1_front_back"), placed[i].second, 1.0f);
         }
