@@ -250,7 +250,9 @@ bool render(const Shot& shot, const juce::File& folder, const juce::File& refere
         return false;
     }
     std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
-    return referenceFolder == juce::File() || matchesReference(file, referenceFolder);
+    // Other sizes are for looking at: their references would weigh megabytes each, and the window
+    // size tests pin where everything lands at every size.
+    return referenceFolder == juce::File() || shot.scale != 100 || matchesReference(file, referenceFolder);
 }
 } // namespace
 
