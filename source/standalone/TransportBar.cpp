@@ -8,7 +8,7 @@ namespace standalone
 {
 namespace
 {
-const juce::Colour kBarColour(0xff1b1d20);
+const juce::Colour& kBarColour = ui::colours::appFrame;
 const juce::Colour& kTextColour = ui::colours::text;
 const juce::Colour& kDimColour = ui::colours::dim;
 const juce::Colour& kProblemColour = ui::colours::compare;

@@ -26,6 +26,7 @@ inline const juce::Colour selectorWell{0xFF0B0B0C};
 inline const juce::Colour meterWell{0xFF070707};
 inline const juce::Colour comboFill{0xFF111112};
 inline const juce::Colour popupFill{0xFF1A1A1B}; // menus and tooltips
+inline const juce::Colour appFrame{0xFF1B1D20};  // the Standalone app's window and transport bar
 
 // Meter segments by level: clipping and below the top 6 dB (between them they light in `lamp`).
 inline const juce::Colour meterHot{0xFFFF4B3A};

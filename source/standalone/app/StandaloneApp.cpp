@@ -5,6 +5,7 @@
 #include "standalone/FileTransport.h"
 #include "standalone/PlayerSettings.h"
 #include "standalone/TransportBar.h"
+#include "ui/Palette.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
@@ -305,7 +306,7 @@ class MainWindow final : public juce::DocumentWindow
 {
 public:
     MainWindow(const juce::String& name, juce::PropertySet& settings)
-        : DocumentWindow(name, juce::Colour(0xff1b1d20), DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+        : DocumentWindow(name, ui::colours::appFrame, DocumentWindow::minimiseButton | DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar(true);
         auto* content = new MainContent(settings);
