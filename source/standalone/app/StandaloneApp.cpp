@@ -197,8 +197,10 @@ public:
     {
         auto r = getLocalBounds();
         bar.setBounds(r.removeFromTop(TransportBar::kHeight));
+        // The editor may be scaled by a transform: its position is in its own, unscaled units.
         if (editor != nullptr)
-            editor->setTopLeftPosition(r.getPosition());
+            editor->setTopLeftPosition(
+                r.getTopLeft().toFloat().transformedBy(editor->getTransform().inverted()).roundToInt());
     }
 
     void childBoundsChanged(Component* child) override
@@ -221,9 +223,10 @@ public:
 private:
     void fitToEditor()
     {
-        const int w = juce::jmax(editor != nullptr ? editor->getWidth() : 0, 900);
-        const int h = TransportBar::kHeight + (editor != nullptr ? editor->getHeight() : 0);
-        setSize(w, h);
+        // What the editor covers here, after its scale.
+        const auto shown =
+            editor != nullptr ? getLocalArea(editor.get(), editor->getLocalBounds()) : juce::Rectangle<int>();
+        setSize(juce::jmax(shown.getWidth(), 900), TransportBar::kHeight + shown.getHeight());
     }
 
     void chooseFile()
