@@ -133,7 +133,9 @@ void wholeBlock(benchmark::State& state, const ob::Params& P, bool stereo)
 
 void BM_BlockDefault(benchmark::State& state) { wholeBlock(state, obtest::defaultParams(), false); }
 void BM_BlockHeavy(benchmark::State& state) { wholeBlock(state, obtest::heavyParams(), true); }
+void BM_BlockTremolo(benchmark::State& state) { wholeBlock(state, obtest::tremoloParams(), true); }
 BENCHMARK(BM_BlockDefault);
 BENCHMARK(BM_BlockHeavy);
+BENCHMARK(BM_BlockTremolo);
 
 } // namespace

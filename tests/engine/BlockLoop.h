@@ -67,4 +67,17 @@ inline ob::Params heavyParams()
     return P;
 }
 
+// The costliest factory preset's settings, "Tremolo Pan Eighths": the defaults with Panner 1
+// swinging on SQUARE at 1/8 (4 cycles a second at 120 bpm), wide and flat.
+inline ob::Params tremoloParams()
+{
+    ob::Params P = defaultParams();
+    auto& q = P.panner[0];
+    q.shape = ob::Shape::square;
+    q.rate = 4.0;
+    q.width = 0.9f;
+    q.depth = 0.0f;
+    return P;
+}
+
 } // namespace obtest

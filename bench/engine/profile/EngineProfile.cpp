@@ -1,6 +1,7 @@
 // Fixed amount of work for instruction counting (valgrind --tool=callgrind), where the
 // benchmark's adaptive iteration count would make totals incomparable.
-// Usage: gyrel_engine_profile default|stereo|heavy [blocks] (stereo: the defaults with a stereo input)
+// Usage: gyrel_engine_profile default|stereo|heavy|tremolo [blocks] (stereo: the defaults with a
+// stereo input; tremolo: the costliest factory preset, stereo)
 // Only runBlocks() is meant to be collected: --toggle-collect='*runBlocks*'.
 
 #include "../../../tests/engine/BlockLoop.h"
@@ -40,13 +41,14 @@ int main(int argc, char** argv)
     _mm_setcsr(_mm_getcsr() | 0x8040);
 #endif
     const bool heavy = argc > 1 && std::strcmp(argv[1], "heavy") == 0;
-    const bool stereo = heavy || (argc > 1 && std::strcmp(argv[1], "stereo") == 0);
+    const bool tremolo = argc > 1 && std::strcmp(argv[1], "tremolo") == 0;
+    const bool stereo = heavy || tremolo || (argc > 1 && std::strcmp(argv[1], "stereo") == 0);
     const int blocks = argc > 2 ? std::atoi(argv[2]) : 200;
     ob::Engine e;
     e.prepare(48000.0, kBlock);
     const auto a = bench::signal(6, 0.3f, kBlock * 64), b = bench::signal(7, 0.3f, kBlock * 64);
     std::vector<float> l(kBlock), r(kBlock);
-    const ob::Params P = heavy ? obtest::heavyParams() : obtest::defaultParams();
+    const ob::Params P = heavy ? obtest::heavyParams() : tremolo ? obtest::tremoloParams() : obtest::defaultParams();
     const float sink = runBlocks(e, P, a, stereo ? &b : nullptr, blocks, l.data(), r.data());
     std::printf("%s: %d blocks of %d, checksum %g\n", argc > 1 ? argv[1] : "default", blocks, kBlock,
                 static_cast<double>(sink));
