@@ -100,7 +100,7 @@ inline float rampFast(double p) noexcept
 
 // The point for each phase of a chunk, with `value` the travel shape of an unwrapped phase.
 template <typename Value>
-inline void pathPoints(Path path, Value value, const double* h, int n, float* px, float* py) noexcept
+OB_INLINE_INTO_CLONES void pathPoints(Path path, Value value, const double* h, int n, float* px, float* py) noexcept
 {
     for (int i = 0; i < n; ++i)
         px[i] = value(h[i]);

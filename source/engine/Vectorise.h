@@ -14,3 +14,11 @@
 #else
 #define OB_VECTOR_CLONES
 #endif
+
+// A helper a cloned function calls in its hot loop: inlined whatever its size, so each clone
+// gets its own wide copy instead of one shared call into the baseline build.
+#if defined(__GNUC__) || defined(__clang__)
+#define OB_INLINE_INTO_CLONES inline __attribute__((always_inline))
+#else
+#define OB_INLINE_INTO_CLONES inline
+#endif
