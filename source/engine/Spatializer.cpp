@@ -30,15 +30,12 @@ inline float cubic(float sm1, float s0, float s1, float s2, float t) noexcept
 // Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
 // position) and t[i] is its fraction. A delay that moves by less than a sample per sample
 // mostly reads a sliding window: when every read of the chunk starts one sample after the one
-// before, the cubic reads the line directly. Otherwise each read's four taps are copied as one
-// row first. Either way the cubic runs over plain arrays and vectorises. len is a multiple of 4,
-// at most kChunk.
-inline void readCubic(const float* buf, const int* base, const float* t, int len, float* out) noexcept
+// before (`slides`, from readIndices), the cubic reads the line directly. Otherwise each read's
+// four taps are copied as one row first. Either way the cubic runs over plain arrays and
+// vectorises. len is a multiple of 4, at most kChunk.
+inline void readCubic(const float* buf, const int* base, const float* t, int len, bool slides, float* out) noexcept
 {
-    int steps = 0;
-    for (int i = 1; i < len; ++i)
-        steps += base[i] == base[i - 1] + 1 ? 1 : 0;
-    if (steps == len - 1)
+    if (slides)
     {
         const float* w = buf + base[0]; // ends inside the guard
         for (int i = 0; i < len; ++i)
@@ -54,9 +51,12 @@ inline void readCubic(const float* buf, const int* base, const float* t, int len
 
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by
 // truncation, exact for every position a legal delay produces), less one for the tap before
-// it, and the fraction. `len` is a multiple of 4; w is the write position of sample 0.
-inline void readIndices(const float* delay, int len, int w, int mask, int* base, float* t) noexcept
+// it, and the fraction. `len` is a multiple of 4; w is the write position of sample 0. Returns
+// whether the reads slide: base[i] - i is the same for every i, so each starts one sample
+// after the one before without wrapping, whichever line they read.
+inline bool readIndices(const float* delay, int len, int w, int mask, int* base, float* t) noexcept
 {
+    int lo = mask, hi = -kChunk;
     for (int i = 0; i < len; ++i)
     {
         const float pos = static_cast<float>((w + i) & mask) - delay[i];
@@ -64,7 +64,10 @@ inline void readIndices(const float* delay, int len, int w, int mask, int* base,
         i0 -= static_cast<float>(i0) > pos ? 1 : 0;
         t[i] = pos - static_cast<float>(i0);
         base[i] = (i0 - 1) & mask;
+        lo = std::min(lo, base[i] - i);
+        hi = std::max(hi, base[i] - i);
     }
+    return lo == hi;
 }
 
 // Appends n samples (silence when src is null) at w and refreshes the mirrored guard.
@@ -145,6 +148,7 @@ struct Chunk
     float delay[4][kChunk]; // left ear, right ear, their room reflections
     int base[4][kChunk];
     float frac[4][kChunk];
+    bool slides[4];
     float read[4][kChunk];
     float gainL0[kChunk], gainR0[kChunk], gainL1[kChunk], gainR1[kChunk]; // pan gain times level
     float mixL[kChunk], mixR[kChunk];                                     // share of each ear through the low-pass
@@ -265,7 +269,7 @@ inline void hear(const float* line, int reads, int len, int len4, const float* g
                  Chunk& c) noexcept
 {
     for (int r = 0; r < reads; ++r)
-        readCubic(line, c.base[r], c.frac[r], len4, c.read[r]);
+        readCubic(line, c.base[r], c.frac[r], len4, c.slides[r], c.read[r]);
     for (int i = 0; i < len; ++i)
     {
         float vL = c.read[0][i], vR = c.read[1][i];
@@ -408,7 +412,7 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
         const int reads = anyRoom ? 4 : 2;
         for (int r = 0; r < reads; ++r)
-            readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
+            c.slides[r] = readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
 
         panLevels<Stereo>(g, x, len, pan, c);
         hear(line0, reads, len, len4, c.gainL0, c.gainR0, true, c);
