@@ -27,19 +27,51 @@ inline float cubic(float sm1, float s0, float s1, float s2, float t) noexcept
     return ((c3 * t + c2) * t + c1) * t + s0;
 }
 
-// Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
-// position) and t[i] is its fraction. A delay that moves by less than a sample per sample
-// mostly reads a sliding window: when every read of the chunk starts one sample after the one
-// before (`slides`, from readIndices), the cubic reads the line directly. Otherwise each read's
-// four taps are copied as one row first. Either way the cubic runs over plain arrays and
-// vectorises. len is a multiple of 4, at most kChunk.
-inline void readCubic(const float* buf, const int* base, const float* t, int len, bool slides, float* out) noexcept
+// How far apart (in samples, beyond one per sample) the reads of a chunk may start for the
+// near-sliding read below.
+constexpr int kNearSpan = 3;
+
+// Where a chunk's reads start, as base[i] - i: equal for all of them when the reads slide.
+struct ReadSpan
 {
-    if (slides)
+    int lo, hi;
+};
+
+// Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
+// position) and t[i] is its fraction; `span` is what readIndices found. A delay that moves by
+// less than a sample per sample mostly reads a sliding window: when every read of the chunk
+// starts one sample after the one before, the cubic reads the line directly. When they start
+// at most kNearSpan apart from that (a delay gliding by a few samples over the chunk), each
+// read picks its taps from a short window at its own sample, by selects rather than a gather.
+// Otherwise each read's four taps are copied as one row first. Each way the cubic runs over
+// plain arrays, vectorises, and reads the same taps. len is a multiple of 4, at most kChunk;
+// mask is the line's.
+inline void readCubic(const float* buf, const int* base, const float* t, int len, ReadSpan span, int mask,
+                      float* out) noexcept
+{
+    if (span.lo == span.hi)
     {
         const float* w = buf + base[0]; // ends inside the guard
         for (int i = 0; i < len; ++i)
             out[i] = cubic(w[i], w[i + 1], w[i + 2], w[i + 3], t[i]);
+        return;
+    }
+    // Every window read, up to kNearSpan + 3 past its sample, stays inside the line and guard.
+    if (span.hi - span.lo <= kNearSpan && span.lo >= 0 && span.lo + len - 1 + kNearSpan + 3 <= mask + kGuard)
+    {
+        const float* w = buf + span.lo;
+        for (int i = 0; i < len; ++i)
+        {
+            const int o = base[i] - i - span.lo;
+            const float* q = w + i;
+            const float v0 = q[0], v1 = q[1], v2 = q[2], v3 = q[3], v4 = q[4], v5 = q[5], v6 = q[6];
+            const bool o1 = o >= 1, o2 = o >= 2, o3 = o >= 3;
+            const float a0 = o1 ? v1 : v0, a1 = o1 ? v2 : v1, a2 = o1 ? v3 : v2, a3 = o1 ? v4 : v3;
+            const float a4 = o1 ? v5 : v4, a5 = o1 ? v6 : v5;
+            const float b0 = o2 ? a1 : a0, b1 = o2 ? a2 : a1, b2 = o2 ? a3 : a2, b3 = o2 ? a4 : a3, b4 = o2 ? a5 : a4;
+            const float s0 = o3 ? b1 : b0, s1 = o3 ? b2 : b1, s2 = o3 ? b3 : b2, s3 = o3 ? b4 : b3;
+            out[i] = cubic(s0, s1, s2, s3, t[i]);
+        }
         return;
     }
     float taps[kChunk][4];
@@ -52,9 +84,8 @@ inline void readCubic(const float* buf, const int* base, const float* t, int len
 // Where the reads of one chunk start: the integer position below writePos - delay (floor by
 // truncation, exact for every position a legal delay produces), less one for the tap before
 // it, and the fraction. `len` is a multiple of 4; w is the write position of sample 0. Returns
-// whether the reads slide: base[i] - i is the same for every i, so each starts one sample
-// after the one before without wrapping, whichever line they read.
-inline bool readIndices(const float* delay, int len, int w, int mask, int* base, float* t) noexcept
+// the range of base[i] - i, the same for every i when the reads slide.
+inline ReadSpan readIndices(const float* delay, int len, int w, int mask, int* base, float* t) noexcept
 {
     int lo = mask, hi = -kChunk;
     for (int i = 0; i < len; ++i)
@@ -67,7 +98,7 @@ inline bool readIndices(const float* delay, int len, int w, int mask, int* base,
         lo = std::min(lo, base[i] - i);
         hi = std::max(hi, base[i] - i);
     }
-    return lo == hi;
+    return {lo, hi};
 }
 
 // Appends n samples (silence when src is null) at w and refreshes the mirrored guard.
@@ -148,7 +179,7 @@ struct Chunk
     float delay[4][kChunk]; // left ear, right ear, their room reflections
     int base[4][kChunk];
     float frac[4][kChunk];
-    bool slides[4];
+    ReadSpan span[4];
     float read[4][kChunk];
     float gainL0[kChunk], gainR0[kChunk], gainL1[kChunk], gainR1[kChunk]; // pan gain times level
     float mixL[kChunk], mixR[kChunk];                                     // share of each ear through the low-pass
@@ -265,11 +296,11 @@ inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, 
 
 // Reads one input channel at both ears (and their reflections) and adds it, panned, into the
 // ears' sums; `first` starts the sums.
-inline void hear(const float* line, int reads, int len, int len4, const float* gainL, const float* gainR, bool first,
-                 Chunk& c) noexcept
+inline void hear(const float* line, int mask, int reads, int len, int len4, const float* gainL, const float* gainR,
+                 bool first, Chunk& c) noexcept
 {
     for (int r = 0; r < reads; ++r)
-        readCubic(line, c.base[r], c.frac[r], len4, c.slides[r], c.read[r]);
+        readCubic(line, c.base[r], c.frac[r], len4, c.span[r], mask, c.read[r]);
     for (int i = 0; i < len; ++i)
     {
         float vL = c.read[0][i], vR = c.read[1][i];
@@ -303,6 +334,8 @@ struct LowPass
 
     void run(double& state, const float* x, int len, double* y) const noexcept
     {
+        if (len < 1)
+            return;
         const int head = std::min(len, 4);
         double s = state;
         for (int i = 0; i < head; ++i)
@@ -412,12 +445,12 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
         const int reads = anyRoom ? 4 : 2;
         for (int r = 0; r < reads; ++r)
-            c.slides[r] = readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
+            c.span[r] = readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
 
         panLevels<Stereo>(g, x, len, pan, c);
-        hear(line0, reads, len, len4, c.gainL0, c.gainR0, true, c);
+        hear(line0, lineMask, reads, len, len4, c.gainL0, c.gainR0, true, c);
         if (Stereo)
-            hear(line1, reads, len, len4, c.gainL1, c.gainR1, false, c);
+            hear(line1, lineMask, reads, len, len4, c.gainL1, c.gainR1, false, c);
         darkenInto(shadeL, shadeR, lowPass, len, c, outL != nullptr ? outL + start : nullptr,
                    outR != nullptr ? outR + start : nullptr);
         w = (w + len) & lineMask;
