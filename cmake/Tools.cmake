@@ -18,6 +18,11 @@ target_compile_definitions(gyrel_render_codecs PRIVATE
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1)
 target_link_libraries(gyrel_render_codecs PUBLIC PkgConfig::GYREL_CODECS)
+# JUCE's FLAC reader shifts negative samples left (defined in C++20, and what every compiler we
+# use does); UBSan's C++17 rule would stop the sanitizer tests on it. Our own code keeps the check.
+if(GYREL_SANITIZE STREQUAL "address")
+    target_compile_options(gyrel_render_codecs PRIVATE -fno-sanitize=shift-base)
+endif()
 target_link_libraries(gyrel-render PRIVATE gyrel_render_codecs)
 
 # gyrel_bench: the whole processor per block (built, not run by the tests).
