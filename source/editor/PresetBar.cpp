@@ -237,14 +237,19 @@ void PresetBar::openDialog(std::unique_ptr<juce::AlertWindow> dialog, std::funct
     window->addAndMakeVisible(box);
     box->setLookAndFeel(&getLookAndFeel());
     box->setCentrePosition(window->getLocalBounds().getCentre());
-    box->enterModalState(true,
-                         juce::ModalCallbackFunction::create(
-                             [box, done = std::move(done)](int result)
-                             {
-                                 const auto* field = box->getTextEditor(kNameField);
-                                 done(result, field != nullptr ? field->getText() : juce::String());
-                             }),
-                         true);
+    box->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [safe = juce::Component::SafePointer<juce::AlertWindow>(box), done = std::move(done)](int result)
+            {
+                // A dialog deleted before it was answered (with its bar) has nothing
+                // to report, and its bar may be gone too.
+                if (safe == nullptr)
+                    return;
+                const auto* field = safe->getTextEditor(kNameField);
+                done(result, field != nullptr ? field->getText() : juce::String());
+            }),
+        true);
 }
 
 void PresetBar::tell(const juce::String& title, const juce::String& message)
