@@ -325,14 +325,30 @@ void Motion::driftPoints(Shape shape, const double* hs, int len, float* px, floa
     }
 }
 
-// One block, chunk by chunk, in the processing order: listen and advance the phase sample by
-// sample (the previous chunk's output smoothing rides along in the same loop: its chains are
-// independent of the detector's, so the core runs both in the time the longer one takes),
-// then the position along the path, the point on the path, and the smoothing targets.
-template <Trigger Action, int Detector>
-void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                 const DetectorTrace& trace) noexcept
+// One call's arguments. smooth false: xs, ys get the targets (placeTargets()).
+struct Motion::Call
 {
+    const PannerParams& p;
+    const float* in;
+    int n;
+    float* xs;
+    float* ys;
+    const DetectorTrace& trace;
+    const MotionAlongside& alongside;
+    bool smooth;
+};
+
+// One block, chunk by chunk, in the processing order: listen and advance the phase sample by
+// sample (the previous chunk's output smoothing rides along in the same loop, and so does a
+// motion alongside's: their chains are independent of the detector's, so the core runs them
+// in the time the longest takes), then the position along the path, the point on the path,
+// and the smoothing targets.
+template <Trigger Action, int Detector>
+void Motion::run(const Call& call) noexcept
+{
+    const PannerParams& p = call.p;
+    const DetectorTrace& trace = call.trace;
+    const int n = call.n;
     const float s = p.sens;
     BlockSettings b;
     b.threshold = std::pow(10.0f, ((1.0f - s) * 40.0f - 62.0f) / 20.0f);
@@ -360,6 +376,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
 
     Running r{trigHp, fastEnv, slowEnv, inputLevel, hitEnv, holdoff, 0, phase, extraPhase, abPosition, abTarget};
     Smoother smooth{xState, yState, xCoef, yCoef};
+    Motion* other = call.alongside.motion;
+    Smoother otherSmooth{};
+    if (other != nullptr)
+        otherSmooth = {other->xState, other->yState, other->xCoef, other->yCoef};
     double hs[kChunk];
     float levels[kChunk], hitEnvs[kChunk], pxs[kChunk], pys[kChunk];
     float targetX[2][kChunk], targetY[2][kChunk]; // smoothing targets of this chunk and the previous one
@@ -368,23 +388,35 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     for (int start = 0; start < n; start += kChunk)
     {
         const int len = std::min(kChunk, n - start);
-        const float* src = in + start;
+        const float* src = call.in + start;
         const float* pX = targetX[1 - current];
         const float* pY = targetY[1 - current];
-        float* xo = xs + start - prevLen;
-        float* yo = ys + start - prevLen;
+        float* xo = call.xs + start - prevLen;
+        float* yo = call.ys + start - prevLen;
 
-        // Every chunk but the last is whole, so the previous one is at least as long.
-        for (int i = 0; i < len; ++i)
+        // Every chunk but the last is whole, so the previous one is at least as long. The other
+        // motion's targets are all there already: its smoothing takes this chunk's samples.
+        const auto listenChunk = [&](auto withOther) noexcept
         {
-            const bool hit = listen<Action, Detector>(r, b, src[i], trace, start + i);
-            levels[i] = r.il;
-            if constexpr (Action == Trigger::depth)
-                hitEnvs[i] = r.he;
-            hs[i] = advance<Action>(r, b, hit);
-            if (prevLen > 0)
-                smooth.step(pX, pY, xo, yo, i);
-        }
+            float* ox = call.alongside.xs + start;
+            float* oy = call.alongside.ys + start;
+            for (int i = 0; i < len; ++i)
+            {
+                const bool hit = listen<Action, Detector>(r, b, src[i], trace, start + i);
+                levels[i] = r.il;
+                if constexpr (Action == Trigger::depth)
+                    hitEnvs[i] = r.he;
+                hs[i] = advance<Action>(r, b, hit);
+                if (prevLen > 0)
+                    smooth.step(pX, pY, xo, yo, i);
+                if constexpr (decltype(withOther)::value)
+                    otherSmooth.step(ox, oy, ox, oy, i);
+            }
+        };
+        if (other != nullptr)
+            listenChunk(std::true_type{});
+        else
+            listenChunk(std::false_type{});
         for (int i = len; i < prevLen; ++i)
             smooth.step(pX, pY, xo, yo, i);
 
@@ -403,9 +435,10 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
                 pys[i] = pt.y;
             }
 
-        // Scaled around the centre and limited; DEPTH shrinks the motion between hits.
-        float* tX = targetX[current];
-        float* tY = targetY[current];
+        // Scaled around the centre and limited; DEPTH shrinks the motion between hits. Without
+        // smoothing the targets are the output.
+        float* tX = call.smooth ? targetX[current] : call.xs + start;
+        float* tY = call.smooth ? targetY[current] : call.ys + start;
         if constexpr (Action == Trigger::depth)
         {
             for (int i = 0; i < len; ++i)
@@ -421,14 +454,22 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
             place(pxs, len, amp * p.width, p.center, tX);
             place(pys, len, amp * p.depth, p.front_back, tY);
         }
-        prevLen = len;
-        current = 1 - current;
+        if (call.smooth)
+        {
+            prevLen = len;
+            current = 1 - current;
+        }
     }
     for (int i = 0; i < prevLen; ++i)
-        smooth.step(targetX[1 - current], targetY[1 - current], xs + n - prevLen, ys + n - prevLen, i);
+        smooth.step(targetX[1 - current], targetY[1 - current], call.xs + n - prevLen, call.ys + n - prevLen, i);
 
     xState = smooth.x;
     yState = smooth.y;
+    if (other != nullptr)
+    {
+        other->xState = otherSmooth.x;
+        other->yState = otherSmooth.y;
+    }
     trigHp = r.hp;
     fastEnv = r.fe;
     slowEnv = r.se;
@@ -442,16 +483,14 @@ void Motion::run(const PannerParams& p, const float* in, int n, float* xs, float
     abTarget = r.abTo;
 }
 
-template <Trigger Action>
-void Motion::runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                     const DetectorTrace& trace) noexcept
+template <Trigger Action> void Motion::runWith(const Call& call) noexcept
 {
-    if (trace.fast == nullptr)
-        run<Action, kDetectCompute>(p, in, n, xs, ys, trace);
-    else if (trace.replay)
-        run<Action, kDetectReplay>(p, in, n, xs, ys, trace);
+    if (call.trace.fast == nullptr)
+        run<Action, kDetectCompute>(call);
+    else if (call.trace.replay)
+        run<Action, kDetectReplay>(call);
     else
-        run<Action, kDetectRecord>(p, in, n, xs, ys, trace);
+        run<Action, kDetectRecord>(call);
 }
 
 void Motion::recoverNonFinite() noexcept
@@ -503,31 +542,30 @@ void Motion::adoptDetectorState(const Motion& o) noexcept
     inputLevel = o.inputLevel;
 }
 
-void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                     const DetectorTrace& trace) noexcept
+void Motion::dispatch(const Call& call) noexcept
 {
-    setTriggerFilter(p.trig_hp);
-    recoverNonFinite();
+    setTriggerFilter(call.p.trig_hp);
+    recoverNonFinite(); // a motion alongside has done so in its placeTargets()
 
-    switch (p.trigger)
+    switch (call.p.trigger)
     {
         case Trigger::restart:
-            runWith<Trigger::restart>(p, in, n, xs, ys, trace);
+            runWith<Trigger::restart>(call);
             break;
         case Trigger::ab:
-            runWith<Trigger::ab>(p, in, n, xs, ys, trace);
+            runWith<Trigger::ab>(call);
             break;
         case Trigger::speed:
-            runWith<Trigger::speed>(p, in, n, xs, ys, trace);
+            runWith<Trigger::speed>(call);
             break;
         case Trigger::depth:
-            runWith<Trigger::depth>(p, in, n, xs, ys, trace);
+            runWith<Trigger::depth>(call);
             break;
         case Trigger::off:
-            runWith<Trigger::off>(p, in, n, xs, ys, trace);
+            runWith<Trigger::off>(call);
             break;
         default:
-            runWith<static_cast<Trigger>(-1)>(p, in, n, xs, ys, trace);
+            runWith<static_cast<Trigger>(-1)>(call);
             break; // unknown: detects hits, acts like OFF
     }
 
@@ -536,6 +574,18 @@ void Motion::process(const PannerParams& p, const float* in, int n, float* xs, f
         phase -= std::floor(phase);
     if (std::fabs(extraPhase) > kPhaseWrapLimit)
         extraPhase -= std::floor(extraPhase);
+}
+
+void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                     const DetectorTrace& trace, const MotionAlongside& alongside) noexcept
+{
+    dispatch({p, in, n, xs, ys, trace, alongside, true});
+}
+
+void Motion::placeTargets(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                          const DetectorTrace& trace) noexcept
+{
+    dispatch({p, in, n, xs, ys, trace, {}, false});
 }
 
 } // namespace ob

@@ -19,6 +19,18 @@ struct DetectorTrace
     bool replay = false; // false: the motion writes the trace; true: it reads it
 };
 
+class Motion;
+
+// Another motion's block, left unsmoothed by placeTargets(), that a motion's process() smooths
+// in its own sample loop: the two chains are independent, so the core runs both in the time the
+// longer one takes.
+struct MotionAlongside
+{
+    Motion* motion = nullptr;
+    float* xs = nullptr; // targets in, positions out
+    float* ys = nullptr;
+};
+
 // Motion generator of one panner: one position per sample along the chosen path, reacting to
 // hits detected in the detector signal, or following its level (INPUT), or standing still
 // (MANUAL).
@@ -32,6 +44,8 @@ struct DetectorTrace
 //    detectorMatches() before the trace was written and calls adoptDetectorState() after.
 //  - prepare() also clears the trigger high-pass state so a loud block before a stop cannot
 //    fire a hit after the restart.
+//  - A motion given as `alongside` has had placeTargets() called for the same block, and no
+//    other call in between.
 class Motion
 {
 public:
@@ -41,8 +55,12 @@ public:
     explicit Motion(uint32_t seed = kSeedPanner1) noexcept;
 
     void prepare(double newSampleRate, uint32_t seed) noexcept;
-    void process(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                 const DetectorTrace& trace = {}) noexcept;
+    void process(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace = {},
+                 const MotionAlongside& alongside = {}) noexcept;
+    // process() without the output smoothing: xs, ys get the targets, which another motion's
+    // process() then smooths into the same positions process() would have written.
+    void placeTargets(const PannerParams& p, const float* in, int n, float* xs, float* ys,
+                      const DetectorTrace& trace = {}) noexcept;
 
     // Takes the detector's high-pass frequency (process() does so too).
     void setTriggerFilter(float hz) noexcept;
@@ -71,11 +89,12 @@ private:
     // Next DRIFT target from `rng`: 0.35 ... 1 from the centre, any direction.
     PathPoint drawDriftTarget() noexcept;
     void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;
+    struct Call;
+    void dispatch(const Call& call) noexcept;
     template <Trigger Action>
-    void runWith(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                 const DetectorTrace& trace) noexcept;
+    void runWith(const Call& call) noexcept;
     template <Trigger Action, int Detector>
-    void run(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace) noexcept;
+    void run(const Call& call) noexcept;
 
     double sampleRate = 48000.0;
     double abPosition = 0.0;
