@@ -25,10 +25,13 @@ struct Biquad
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     double z1 = 0.0, z2 = 0.0;
 
+    // z1 adds the old z2 before the feedback term rather than after: the state's chain from one
+    // sample to the next is then three operations long instead of four, and the sum differs from
+    // the textbook order by at most an ulp or two of a double (1e-16 relative).
     double process(double v) noexcept
     {
         const double h = b0 * v + z1;
-        z1 = b1 * v - a1 * h + z2;
+        z1 = (b1 * v + z2) - a1 * h;
         z2 = b2 * v - a2 * h;
         return h;
     }

@@ -157,7 +157,7 @@ struct BlockSettings
     int holdoffLength;
     double offset, direction; // H = offset + direction * D; times -1 is the exact negation
     bool followsLevel;
-    float envCoefs[2], levelCoefs[2]; // indexed by "rising": a coefficient without a branch
+    float fastAttack, fastRelease, levelAttack, levelRelease;
     float slowCoef, hitDecay;
 };
 
@@ -169,6 +169,16 @@ struct Running
     int ho, hits;
     double ph, ex, abPos, abTo;
 };
+
+// One step of a follower that rises with one coefficient and falls with another. Both steps are
+// formed and one is picked, the same value as picking the coefficient first, but the step no
+// longer waits for the comparison: the state's chain from sample to sample is shorter.
+inline float followStep(float state, float target, float attack, float release) noexcept
+{
+    const float rising = onePoleStep(state, target, attack);
+    const float falling = onePoleStep(state, target, release);
+    return fastmath::pick(target > state, rising, falling);
+}
 
 // Detector and hit test for one sample: the high-passed envelope against its own slow
 // average and the absolute threshold, with the hold-off after a hit. Also follows the input
@@ -191,10 +201,10 @@ inline bool listen(Running& r, const BlockSettings& b, float v, const DetectorTr
     {
         // High-passed so low-frequency swells do not read as hits.
         const float e = std::fabs(static_cast<float>(r.hp.process(static_cast<double>(v))));
-        r.fe = onePoleStep(r.fe, e, b.envCoefs[e > r.fe ? 1 : 0]);
+        r.fe = followStep(r.fe, e, b.fastAttack, b.fastRelease);
         r.se = onePoleStep(r.se, r.fe, b.slowCoef);
         const float a = std::fabs(v);
-        r.il = onePoleStep(r.il, a, b.levelCoefs[a > r.il ? 1 : 0]);
+        r.il = followStep(r.il, a, b.levelAttack, b.levelRelease);
         if constexpr (Detector == kDetectRecord)
         {
             trace.fast[at] = r.fe;
@@ -359,10 +369,10 @@ void Motion::run(const Call& call) noexcept
     b.offset = static_cast<double>(p.offset);
     b.direction = p.reverse ? -1.0 : 1.0;
     b.followsLevel = p.mode == Mode::input;
-    b.envCoefs[0] = fastRelease;
-    b.envCoefs[1] = fastAttack;
-    b.levelCoefs[0] = levelRelease;
-    b.levelCoefs[1] = levelAttack;
+    b.fastAttack = fastAttack;
+    b.fastRelease = fastRelease;
+    b.levelAttack = levelAttack;
+    b.levelRelease = levelRelease;
     b.slowCoef = slowCoef;
     b.hitDecay = hitDecay;
 
