@@ -16,18 +16,6 @@
 namespace ob::fastmath
 {
 
-// c ? x : y, for a c that follows a signal's ups and downs: the compiler is told either way is
-// as likely, so it forms both and picks with a mask instead of guessing a branch, which would
-// mispredict about every other sample.
-inline float pick(bool c, float x, float y) noexcept
-{
-#if defined(__GNUC__) && !defined(__clang__)
-    return __builtin_expect_with_probability(c, true, 0.5) ? x : y;
-#else
-    return c ? x : y;
-#endif
-}
-
 // floor(v) for |v| < 2^51, exact: adding and removing 1.5 * 2^52 rounds v to an integer,
 // and stepping down where that went up gives the floor.
 inline double floorSmall(double v) noexcept

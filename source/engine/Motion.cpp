@@ -170,14 +170,14 @@ struct Running
     double ph, ex, abPos, abTo;
 };
 
-// One step of a follower that rises with one coefficient and falls with another. Both steps are
-// formed and one is picked, the same value as picking the coefficient first, but the step no
-// longer waits for the comparison: the state's chain from sample to sample is shorter.
+// One step of a follower that rises with one coefficient and falls with another, attack <=
+// release: the same value as picking the coefficient first. With d = state - target, d * attack
+// is the larger product exactly when the target lies above (d < 0), so the step is the larger
+// of the two products plus the target: no branch for noise to mispredict, no wait on a lookup.
 inline float followStep(float state, float target, float attack, float release) noexcept
 {
-    const float rising = onePoleStep(state, target, attack);
-    const float falling = onePoleStep(state, target, release);
-    return fastmath::pick(target > state, rising, falling);
+    const float d = state - target;
+    return std::max(d * attack, d * release) + target;
 }
 
 // Detector and hit test for one sample: the high-passed envelope against its own slow
