@@ -165,8 +165,9 @@ struct Block
     bool dirtOn;
 };
 
-// One chunk: its serial part, then its vector passes. Chunks are short so that the out-of-order
-// core runs one chunk's passes alongside the next chunk's filter and envelope chains.
+// One chunk: its serial part, then its vector passes. Chunks of 32 measured fastest (16 and 64
+// were slower): short enough for the out-of-order core to run part of one chunk's passes
+// alongside the next chunk's filter and envelope chains, long enough to keep the passes wide.
 template <bool hpOn, bool lpOn>
 OB_INLINE_INTO_CLONES float chunk(SectionPair& h, SectionPair& l, float* L, float* R, int len, const Block& b,
                                   float& e) noexcept
