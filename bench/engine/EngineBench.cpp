@@ -134,8 +134,16 @@ void wholeBlock(benchmark::State& state, const ob::Params& P, bool stereo)
 void BM_BlockDefault(benchmark::State& state) { wholeBlock(state, obtest::defaultParams(), false); }
 void BM_BlockHeavy(benchmark::State& state) { wholeBlock(state, obtest::heavyParams(), true); }
 void BM_BlockTremolo(benchmark::State& state) { wholeBlock(state, obtest::tremoloParams(), true); }
+// BlockHeavy with the dynamics stage off: the difference is the stage's share of the block.
+void BM_BlockHeavyDynamicsOff(benchmark::State& state)
+{
+    ob::Params P = obtest::heavyParams();
+    P.dyn_place = ob::DynPlace::off;
+    wholeBlock(state, P, true);
+}
 BENCHMARK(BM_BlockDefault);
 BENCHMARK(BM_BlockHeavy);
+BENCHMARK(BM_BlockHeavyDynamicsOff);
 BENCHMARK(BM_BlockTremolo);
 
 } // namespace

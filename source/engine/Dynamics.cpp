@@ -15,7 +15,7 @@ namespace
 {
 // 20 * log10(0.12) is about -18.4 dB, safely under the knee after float rounding.
 constexpr float kKneeGuard = 0.12f;
-constexpr int kChunk = 64;
+constexpr int kChunk = 32;
 
 // The per-call settings the gain and saturation passes need: the transfer curve of the block.
 struct Curve
@@ -78,21 +78,32 @@ struct SectionPair
         {
             const double x = static_cast<double>(v[c]);
             const double h = b0[c] * x + z1[c];
-            z1[c] = b1[c] * x - a1[c] * h + z2[c];
+            // The terms without h first: the chain from one h to the next is then two fused
+            // multiply-adds.
+            z1[c] = (b1[c] * x + z2[c]) - a1[c] * h;
             z2[c] = b2[c] * x - a2[c] * h;
             v[c] = static_cast<float>(h);
         }
     }
 };
 
-// The sample-by-sample part of a chunk: high-pass and low-pass of both channels, the drive,
-// and the peak envelope. In one loop, so the filters' chains and the envelope's run side by
-// side instead of one after the other. It stays scalar, but its AVX2 build measured faster.
-template <bool hpOn, bool lpOn>
-OB_VECTOR_CLONES float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float* R, int len, float pre, float e,
-                                         float attack, float release, float* envs) noexcept
+// One step of the peak envelope: towards a higher peak with the attack coefficient, otherwise
+// with the release. attack < release, so the chosen step is always the larger of the two (both
+// equal the peak when e does): a max, which the compiler cannot turn into a branch that
+// noise would mispredict.
+inline float envelopeStep(float e, float peak, float attack, float release) noexcept
 {
-    SectionPair h(hp), l(lp);
+    return std::max(onePoleStep(e, peak, attack), onePoleStep(e, peak, release));
+}
+
+// The sample-by-sample part of a chunk: high-pass and low-pass of both channels, the drive,
+// and the peak envelope, in one loop so that the filters' chains and the envelope's overlap.
+// Returns the chunk's largest envelope value, kept on the side of the envelope's chain.
+template <bool hpOn, bool lpOn>
+OB_INLINE_INTO_CLONES float filterDriveFollow(SectionPair& h, SectionPair& l, float* L, float* R, int len, float pre,
+                                              float& e, float attack, float release, float* envs) noexcept
+{
+    float m = 0.0f;
     for (int i = 0; i < len; ++i)
     {
         float v[2] = {L[i], R[i]};
@@ -105,27 +116,16 @@ OB_VECTOR_CLONES float filterDriveFollow(Biquad* hp, Biquad* lp, float* L, float
         L[i] = v[0];
         R[i] = v[1];
         const float peak = std::max(std::fabs(v[0]), std::fabs(v[1]));
-        e = onePoleStep(e, peak, peak > e ? attack : release);
+        e = envelopeStep(e, peak, attack, release);
         envs[i] = e;
+        m = std::max(m, e);
     }
-    if (hpOn)
-        h.store(hp);
-    if (lpOn)
-        l.store(lp);
-    return e;
-}
-
-float largest(const float* v, int len) noexcept
-{
-    float m = 0.0f;
-    for (int i = 0; i < len; ++i)
-        m = std::max(m, v[i]);
     return m;
 }
 
 // Gain and saturation of one chunk, in passes free of branches that vectorise.
-OB_VECTOR_CLONES void shape(float* L, float* R, const float* envs, int len, const Curve& s, bool gainOn,
-                            bool dirtOn) noexcept
+OB_INLINE_INTO_CLONES void shape(float* L, float* R, const float* envs, int len, const Curve& s, bool gainOn,
+                                 bool dirtOn) noexcept
 {
     if (gainOn)
     {
@@ -153,6 +153,54 @@ OB_VECTOR_CLONES void shape(float* L, float* R, const float* envs, int len, cons
             R[i] = (R[i] + 0.0f) * s.trim;
         }
     }
+}
+
+// What one call's chunks share.
+struct Block
+{
+    Biquad* hp;
+    Biquad* lp;
+    float pre, attack, release;
+    Curve s;
+    bool dirtOn;
+};
+
+// One chunk: its serial part, then its vector passes. Chunks of 32 measured fastest (16 and 64
+// were slower): short enough for the out-of-order core to run part of one chunk's passes
+// alongside the next chunk's filter and envelope chains, long enough to keep the passes wide.
+template <bool hpOn, bool lpOn>
+OB_INLINE_INTO_CLONES float chunk(SectionPair& h, SectionPair& l, float* L, float* R, int len, const Block& b,
+                                  float& e) noexcept
+{
+    float envs[kChunk];
+    const float chunkMax = filterDriveFollow<hpOn, lpOn>(h, l, L, R, len, b.pre, e, b.attack, b.release, envs);
+    // Below about -18.4 dB no sample can reach the -18 dB knee, and at all-DIRT nothing is
+    // taken off: the gain would be exactly 1 throughout.
+    const bool gainOn = chunkMax + 1e-9f >= kKneeGuard && b.s.slope != 0.0f;
+    shape(L, R, envs, len, b.s, gainOn, b.dirtOn);
+    return chunkMax;
+}
+
+// The whole block; returns the largest envelope value.
+template <bool hpOn, bool lpOn>
+OB_VECTOR_CLONES float run(float* L, float* R, int n, const Block& settings, float& env) noexcept
+{
+    const Block b = settings; // a local copy, which the stores to L and R cannot alias
+    SectionPair h(b.hp), l(b.lp);
+    float e = env;
+    float maxEnv = 0.0f;
+    int start = 0;
+    // Full chunks with their length known to the compiler, so their passes have no remainder.
+    for (; start + kChunk <= n; start += kChunk)
+        maxEnv = std::max(maxEnv, chunk<hpOn, lpOn>(h, l, L + start, R + start, kChunk, b, e));
+    if (start < n)
+        maxEnv = std::max(maxEnv, chunk<hpOn, lpOn>(h, l, L + start, R + start, n - start, b, e));
+    if (hpOn)
+        h.store(b.hp);
+    if (lpOn)
+        l.store(b.lp);
+    env = e;
+    return maxEnv;
 }
 } // namespace
 
@@ -208,27 +256,15 @@ float Dynamics::process(float* left, float* right, int n, const Params& p) noexc
     s.gainScale = 0.5f * comp - 1.0f; // the share of over actually taken off
     const bool hpOn = p.dyn_hp > 21.0f;
     const bool lpOn = p.dyn_lp < 19900.0f;
-    const bool dirtOn = s.dirt != 0.0f;
 
     // The filters, the drive and the envelope sample by sample; everything after them depends
     // only on the envelope and the sample, so it runs in vectorised passes.
-    const auto follow = hpOn && lpOn ? filterDriveFollow<true, true>
-                        : hpOn       ? filterDriveFollow<true, false>
-                        : lpOn       ? filterDriveFollow<false, true>
-                                     : filterDriveFollow<false, false>;
-    float envs[kChunk];
-    float maxEnv = 0.0f;
-    for (int start = 0; start < n; start += kChunk)
-    {
-        const int len = std::min(kChunk, n - start);
-        env = follow(hp, lp, left + start, right + start, len, pre, env, envAttack, envRelease, envs);
-        const float chunkMax = largest(envs, len);
-        maxEnv = std::max(maxEnv, chunkMax);
-        // Below about -18.4 dB no sample can reach the -18 dB knee, and at all-DIRT nothing is
-        // taken off: the gain would be exactly 1 throughout.
-        const bool gainOn = chunkMax + 1e-9f >= kKneeGuard && s.slope != 0.0f;
-        shape(left + start, right + start, envs, len, s, gainOn, dirtOn);
-    }
+    const Block b{hp, lp, pre, envAttack, envRelease, s, s.dirt != 0.0f};
+    const auto runner = hpOn && lpOn ? run<true, true>
+                        : hpOn       ? run<true, false>
+                        : lpOn       ? run<false, true>
+                                     : run<false, false>;
+    const float maxEnv = runner(left, right, n, b, env);
     // The over figure grows with the envelope, so the block's largest comes from its peak.
     return s.slope != 0.0f ? overFor(maxEnv, s.slope) : 0.0f;
 }
