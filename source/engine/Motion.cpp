@@ -360,8 +360,7 @@ struct Motion::Call
 // motion alongside's: their chains are independent of the detector's, so the core runs them
 // in the time the longest takes), then the position along the path, the point on the path,
 // and the smoothing targets.
-template <Trigger Action, int Detector>
-void Motion::run(const Call& call) noexcept
+template <Trigger Action, int Detector> void Motion::run(const Call& call) noexcept
 {
     const PannerParams& p = call.p;
     const DetectorTrace& trace = call.trace;
@@ -593,8 +592,8 @@ void Motion::dispatch(const Call& call) noexcept
         extraPhase -= std::floor(extraPhase);
 }
 
-void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys,
-                     const DetectorTrace& trace, const MotionAlongside& alongside) noexcept
+void Motion::process(const PannerParams& p, const float* in, int n, float* xs, float* ys, const DetectorTrace& trace,
+                     const MotionAlongside& alongside) noexcept
 {
     dispatch({p, in, n, xs, ys, trace, alongside, true});
 }

@@ -91,10 +91,8 @@ private:
     void driftPoints(Shape shape, const double* hs, int len, float* px, float* py) noexcept;
     struct Call;
     void dispatch(const Call& call) noexcept;
-    template <Trigger Action>
-    void runWith(const Call& call) noexcept;
-    template <Trigger Action, int Detector>
-    void run(const Call& call) noexcept;
+    template <Trigger Action> void runWith(const Call& call) noexcept;
+    template <Trigger Action, int Detector> void run(const Call& call) noexcept;
 
     double sampleRate = 48000.0;
     double abPosition = 0.0;
