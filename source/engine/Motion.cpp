@@ -359,8 +359,9 @@ struct Motion::Call
 // sample (the previous chunk's output smoothing rides along in the same loop, and so does a
 // motion alongside's: their chains are independent of the detector's, so the core runs them
 // in the time the longest takes), then the position along the path, the point on the path,
-// and the smoothing targets.
-template <Trigger Action, int Detector> void Motion::run(const Call& call) noexcept
+// and the smoothing targets. Built twice like the vector loops: the wide build rounds alike
+// (no fused multiply-adds here) and its three-operand instructions need fewer register copies.
+template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const Call& call) noexcept
 {
     const PannerParams& p = call.p;
     const DetectorTrace& trace = call.trace;
