@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 GyrelProcessor::GyrelProcessor()
@@ -132,44 +134,47 @@ struct WetScan
     float peak = 0.0f;  // largest magnitude of what the pass leaves in wet
 };
 
-// Independent lanes of the passes below: the sums and peaks keep one partial result per lane,
-// so the compiler vectorises them and the additions do not wait on each other.
-constexpr int kLanes = 8;
-
-inline float largerMagnitude(float peak, float x) noexcept
+// The largest magnitude of n samples. Compared as bit patterns: for magnitudes the integers
+// order as the floats do, and an integer maximum vectorises where a float one would not. A NaN
+// counts as the largest (the input's are silenced before it is measured).
+OB_VECTOR_CLONES float peakOf(const float* x, int n) noexcept
 {
-    const float a = std::abs(x);
-    return peak < a ? a : peak;
+    uint32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, x + i, sizeof bits);
+        largest = std::max(largest, bits & 0x7fffffffu);
+    }
+    float peak = 0.0f;
+    std::memcpy(&peak, &largest, sizeof peak);
+    return peak;
 }
 
-// Copies src to dst in the same pass that measures it (meter peak and gain-match sum).
-OB_VECTOR_CLONES ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
+// Sum of squares in double, in eight independent lanes the compiler keeps in registers, so the
+// additions do not wait on each other. Finite for any finite float, so a bad sample shows.
+OB_VECTOR_CLONES double sumOfSquares(const float* x, int n) noexcept
 {
-    float peaks[kLanes] = {};
-    double sums[kLanes] = {};
-    const int whole = n - n % kLanes;
-    for (int i = 0; i < whole; i += kLanes)
-        for (int j = 0; j < kLanes; ++j)
-        {
-            const float x = src[i + j];
-            dst[i + j] = x;
-            peaks[j] = largerMagnitude(peaks[j], x);
-            sums[j] += (double) x * (double) x;
-        }
+    constexpr int lanes = 8;
+    double sums[lanes] = {};
+    const int whole = n - n % lanes;
+    for (int i = 0; i < whole; i += lanes)
+        for (int j = 0; j < lanes; ++j)
+            sums[j] += (double) x[i + j] * (double) x[i + j];
     for (int i = whole; i < n; ++i)
-    {
-        const float x = src[i];
-        dst[i] = x;
-        peaks[0] = largerMagnitude(peaks[0], x);
-        sums[0] += (double) x * (double) x;
-    }
-    ChannelScan r;
-    for (int j = 0; j < kLanes; ++j)
-    {
-        r.peak = juce::jmax(r.peak, peaks[j]);
-        r.sumSq += sums[j];
-    }
-    return r;
+        sums[0] += (double) x[i] * (double) x[i];
+    double sum = 0.0;
+    for (const double v : sums)
+        sum += v;
+    return sum;
+}
+
+// Copies src to dst and measures it (meter peak and gain-match sum).
+ChannelScan copyAndScan(const float* src, float* dst, int n) noexcept
+{
+    if (dst != src)
+        std::copy_n(src, n, dst);
+    return {peakOf(dst, n), sumOfSquares(dst, n)};
 }
 
 // A NaN or infinite input sample counts as silence: replaced by 0 in the dry copy, which is all
@@ -185,40 +190,38 @@ ChannelScan silenceNonFinite(float* dry, int n) noexcept
 // One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
 // the mix. Final: the final stage (Ramp: with a per-sample match gain). Peak: the largest magnitude
 // of what the pass leaves behind.
-template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
-OB_VECTOR_CLONES WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
+OB_VECTOR_CLONES void mixPass(const float* dry, float* wet, int n, float mix) noexcept
 {
-    float peaks[kLanes] = {};
-    double sums[kLanes] = {};
-    const auto sample = [&](int ch, int i, int lane) noexcept
-    {
-        const float d = dry[ch][i];
-        float w = wet[ch][i];
-        if constexpr (Mix)
-            w = mixSample(w, d, s.mix);
-        if constexpr (Measure)
-            sums[lane] += (double) w * (double) w;
-        if constexpr (Final)
-            w = finalSample(w, d, Ramp ? s.matchRamp[i] : s.match, s.compare, s.output);
-        if constexpr (Mix || Final)
-            wet[ch][i] = w;
-        if constexpr (Peak)
-            peaks[lane] = largerMagnitude(peaks[lane], w);
-    };
-    const int whole = n - n % kLanes;
+    for (int i = 0; i < n; ++i)
+        wet[i] = mixSample(wet[i], dry[i], mix);
+}
+
+// The final stage over one channel; with `ramp`, a match gain per sample in place of s.match.
+OB_VECTOR_CLONES void finalPass(const float* dry, float* wet, int n, const float* ramp, const Stage& s) noexcept
+{
+    const Stage k = s; // a local copy: the writes to wet cannot change it, so the loop vectorises
+    if (ramp != nullptr)
+        for (int i = 0; i < n; ++i)
+            wet[i] = finalSample(wet[i], dry[i], ramp[i], k.compare, k.output);
+    else
+        for (int i = 0; i < n; ++i)
+            wet[i] = finalSample(wet[i], dry[i], k.match, k.compare, k.output);
+}
+
+template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
+WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
+{
+    WetScan r;
     for (int ch = 0; ch < 2; ++ch)
     {
-        for (int i = 0; i < whole; i += kLanes)
-            for (int j = 0; j < kLanes; ++j)
-                sample(ch, i + j, j);
-        for (int i = whole; i < n; ++i)
-            sample(ch, i, 0);
-    }
-    WetScan r;
-    for (int j = 0; j < kLanes; ++j)
-    {
-        r.sumSq += sums[j];
-        r.peak = juce::jmax(r.peak, peaks[j]);
+        if constexpr (Mix)
+            mixPass(dry[ch], wet[ch], n, s.mix);
+        if constexpr (Measure)
+            r.sumSq += sumOfSquares(wet[ch], n);
+        if constexpr (Final)
+            finalPass(dry[ch], wet[ch], n, Ramp ? s.matchRamp : nullptr, s);
+        if constexpr (Peak)
+            r.peak = std::max(r.peak, peakOf(wet[ch], n));
     }
     return r;
 }
