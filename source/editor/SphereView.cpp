@@ -52,11 +52,11 @@ bool SphereView::tick(int panner, float x, float p, int hits)
 {
     if (panner == 0 || panner == 1)
     {
-        // A full trail of one repeated point shifts into itself and draws the same.
+        // A trail of one repeated point has only zero-length segments and draws nothing, however
+        // long it is: a panner parked there adds nothing to the picture.
         auto& trail = trails[panner];
         const juce::Point<float> q{x, p};
-        const bool still = trail.size() >= kTrailLength
-                           && std::all_of(trail.begin(), trail.end(), [q](juce::Point<float> t) { return same(t, q); });
+        const bool still = std::all_of(trail.begin(), trail.end(), [q](juce::Point<float> t) { return same(t, q); });
         if (!still)
             ++trailVersion[panner];
 

@@ -260,8 +260,9 @@ TEST_F(SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
 {
     set("level_p2", -6.0f);
     set("p1_mode", 1.0f);
-    // The trails fill with one resting point; from then on nothing asks for a paint.
-    EXPECT_EQ(settle(), (int) SphereView::kTrailLength);
+    // The changed settings ask for one paint; a trail of one resting point draws nothing, so
+    // filling it with that point asks for none.
+    EXPECT_EQ(settle(), 1);
     for (int k = 0; k < 5; ++k)
         EXPECT_FALSE(step());
 
