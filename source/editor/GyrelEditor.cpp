@@ -109,11 +109,12 @@ void GyrelEditor::resized()
 
 void GyrelEditor::timerCallback()
 {
-    // Both ticks always run (single |); the sphere repaints only when its picture may change.
+    // Both ticks always run (single |); the sphere repaints only when its picture may change,
+    // and only the part that does.
     auto& sphere = space.sphere;
     if (sphere.tick(0, processor.posX[0].load(), processor.posY[0].load(), processor.hits[0].load())
         | sphere.tick(1, processor.posX[1].load(), processor.posY[1].load(), processor.hits[1].load()))
-        sphere.repaint();
+        sphere.repaint(sphere.changedArea());
 
     mixer.showLevels(processor.inputDb.load(), processor.outputDb.load());
 
