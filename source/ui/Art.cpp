@@ -50,21 +50,39 @@ void tile(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> ar
     // Resampling every pixel of a large area costs many times more than copying it. On one device
     // pixel per unit the half-size pattern repeats every (pw, ph) whole pixels with the same
     // samples, so one period is resampled, as the fill would, and then repeated unchanged.
-    if (wholeOrigin && wholePeriod && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f
-        && 4.0f * (float) (pw * ph) < area.getWidth() * area.getHeight())
-    {
-        juce::Image period(juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
-        {
-            juce::Graphics pg(period);
-            pg.setFillType(juce::FillType(image, halfSize));
-            pg.fillAll();
-        }
-        g.setFillType(juce::FillType(period, juce::AffineTransform::translation(origin)));
-    }
-    else
+    if (!(wholeOrigin && wholePeriod && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f
+          && 4.0f * (float) (pw * ph) < area.getWidth() * area.getHeight()))
     {
         g.setFillType(juce::FillType(image, halfSize.translated(origin)));
+        g.setOpacity(1.0f);
+        g.fillRect(area);
+        return;
     }
+
+    juce::Image period(juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    {
+        juce::Graphics pg(period);
+        pg.setFillType(juce::FillType(image, halfSize));
+        pg.fillAll();
+    }
+
+    if (const auto whole = area.toNearestInt(); whole.toFloat() == area)
+    {
+        // A whole-pixel area takes the copies one by one: the repeating fill divides per pixel.
+        const juce::Graphics::ScopedSaveState keep(g);
+        g.setOpacity(1.0f);
+        g.reduceClipRegion(whole);
+        const int ox = (int) origin.x, oy = (int) origin.y;
+        const int x0 = whole.getX() - juce::negativeAwareModulo(whole.getX() - ox, pw);
+        const int y0 = whole.getY() - juce::negativeAwareModulo(whole.getY() - oy, ph);
+        for (int y = y0; y < whole.getBottom(); y += ph)
+            for (int x = x0; x < whole.getRight(); x += pw)
+                g.drawImageAt(period, x, y);
+        g.setFillType(juce::FillType(period, juce::AffineTransform::translation(origin)));
+        return;
+    }
+
+    g.setFillType(juce::FillType(period, juce::AffineTransform::translation(origin)));
     g.setOpacity(1.0f);
     g.fillRect(area);
 }
