@@ -153,6 +153,11 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, const ShownPanner& shown)
     const float wf = (float) w, hf = (float) h;
     const auto& skin = ui::skinStore();
 
+    // JUCE never shows the faceplate under an opaque child, so none of it is drawn there; a
+    // margin keeps the edge pixels that a fractional scale shares between the two.
+    if (const auto& sphere = space.sphere; sphere.isOpaque() && sphere.isVisible())
+        g.excludeClipRegion(getLocalArea(&sphere, sphere.getLocalBounds()).reduced(2));
+
     const auto plate =
         skin.plateImage.isValid() ? skin.plateImage : art::load(TalvoArt::rack_plate_png, TalvoArt::rack_plate_pngSize);
     art::tile(g, plate, {0.0f, 0.0f, wf, hf}, {-137.0f, -61.0f});
