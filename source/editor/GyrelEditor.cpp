@@ -46,6 +46,18 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     startTimer(33);
 }
 
+void GyrelEditor::onRefresh()
+{
+    // The refresh has arrived: it drives the ticks from now on.
+    if (isTimerRunning())
+        stopTimer();
+    if (const double now = juce::Time::getMillisecondCounterHiRes(); now - lastTickMs >= kTickMs)
+    {
+        lastTickMs = now;
+        timerCallback();
+    }
+}
+
 GyrelEditor::~GyrelEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();

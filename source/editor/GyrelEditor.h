@@ -17,7 +17,8 @@
 class GyrelProcessor;
 
 // The plug-in window: a fixed-size rack faceplate composed of its sections. Shows one panner's
-// controls at a time and polls the processor's published values on a 33 ms timer.
+// controls at a time and polls the processor's published values about every 33 ms: on the
+// display's refresh once the window is on screen, on a timer until then.
 class GyrelEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -56,6 +57,12 @@ public:
     std::unique_ptr<EditorScale> scale;
 
 private:
+    // Ticks on a display refresh at least this long after the last tick (every second refresh
+    // at 60 Hz, every third at 100 Hz).
+    static constexpr double kTickMs = 28.0;
+    void onRefresh();
+    double lastTickMs = 0.0;
+
     // What the cached faceplate was drawn for.
     struct FaceplateKey
     {
@@ -78,6 +85,10 @@ private:
 
     juce::Image faceplate;
     FaceplateKey faceplateKey;
+
+    // JUCE wakes the message thread on every refresh to paint; a tick there costs no wake-up of
+    // its own. Declared last, so it goes first.
+    juce::VBlankAttachment refresh{this, [this] { onRefresh(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelEditor)
 };
