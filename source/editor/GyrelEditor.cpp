@@ -32,6 +32,9 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     for (auto* section : sections())
         addAndMakeVisible(section);
 
+    // Every child's mouse-enter comes here too, so the tooltips start wherever the mouse comes in.
+    addMouseListener(this, true);
+
     space.sphere.selectedPanner = [this] { return panner.tabs.selected; };
     panner.tabs.onSelect = [this](int index) { select(index); };
 
@@ -62,6 +65,7 @@ GyrelEditor::~GyrelEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
+    removeMouseListener(this);
     setLookAndFeel(nullptr);
 }
 
@@ -119,8 +123,21 @@ void GyrelEditor::resized()
     mixer.setBounds(strip);
 }
 
+void GyrelEditor::mouseEnter(const juce::MouseEvent&)
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, 600);
+}
+
 void GyrelEditor::timerCallback()
 {
+    // Once the mouse has left the window the tooltips stop (the component under the mouse is
+    // known without asking where the mouse is).
+    if (tooltipWindow != nullptr)
+        if (auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+            under != this && !isParentOf(under))
+            tooltipWindow.reset();
+
     // Both ticks always run (single |); the sphere repaints only when its picture may change,
     // and only the part that does.
     auto& sphere = space.sphere;

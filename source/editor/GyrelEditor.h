@@ -28,6 +28,7 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    void mouseEnter(const juce::MouseEvent&) override;
     void setScaleFactor(float hostScale) override;
 
     // Shows panner `index` (0 or 1): its tab, its controls and its faceplate titles.
@@ -42,7 +43,9 @@ public:
 
     GyrelProcessor& processor;
     ui::TandemLook look;
-    juce::TooltipWindow tooltipWindow{this, 600};
+    // Exists only while the mouse is over the window: JUCE's tooltip window asks where the mouse
+    // is about eighteen times a second for as long as it exists.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     HeaderSection header;
     PannerSection panner;
     TriggerSection trigger;

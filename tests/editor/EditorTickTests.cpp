@@ -204,3 +204,21 @@ TEST_F(EditorTick, OpensAndClosesWhileAudioRuns)
     EXPECT_GT(blocks.load(), 0);
     EXPECT_EQ(processor.getActiveEditor(), nullptr);
 }
+
+TEST_F(EditorTick, TooltipsRunOnlyWhileTheMouseIsOverTheWindow)
+{
+    auto editor = open();
+    EXPECT_EQ(editor->tooltipWindow, nullptr) << "nothing asks where the mouse is before it comes in";
+
+    // The mouse comes in over a knob: JUCE hands the editor every child's mouse-enter.
+    editor->mouseEnter(uitest::mouseAt(editor->mixer.mix, 5.0f, 5.0f));
+    ASSERT_NE(editor->tooltipWindow, nullptr);
+    const auto* tips = editor->tooltipWindow.get();
+    EXPECT_EQ(tips->getParentComponent(), editor.get());
+    editor->mouseEnter(uitest::mouseAt(editor->mixer.output, 5.0f, 5.0f));
+    EXPECT_EQ(editor->tooltipWindow.get(), tips);
+
+    // No component of the window is under the mouse: the next tick stops the tooltips.
+    editor->timerCallback();
+    EXPECT_EQ(editor->tooltipWindow, nullptr);
+}
