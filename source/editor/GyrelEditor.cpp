@@ -159,6 +159,8 @@ void GyrelEditor::timerCallback()
 
     dynamics.update();
     header.update(processor.matchDb.load());
+    if (scale != nullptr)
+        scale->followSession();
 }
 
 void GyrelEditor::paint(juce::Graphics& g)

@@ -222,3 +222,17 @@ TEST_F(EditorTick, TooltipsRunOnlyWhileTheMouseIsOverTheWindow)
     editor->timerCallback();
     EXPECT_EQ(editor->tooltipWindow, nullptr);
 }
+
+TEST_F(EditorTick, ThePresetDisplayFollowsTheBankOnTheTick)
+{
+    auto editor = open();
+    auto& bar = *editor->header.presetBar;
+    processor.bank.load(3); // as a host's program change does
+    editor->timerCallback();
+    EXPECT_EQ(bar.shownIndex, 3);
+    EXPECT_FALSE(bar.edited);
+
+    ASSERT_TRUE(params::setPlain(processor.apvts, "mix", 13.0f));
+    editor->timerCallback();
+    EXPECT_TRUE(bar.edited);
+}
