@@ -74,12 +74,10 @@ EditorScale::EditorScale(juce::AudioProcessorEditor& e, std::atomic<int>& s)
     editor.addKeyListener(this);
     editor.addMouseListener(this, true);
     apply();
-    startTimer(250);
 }
 
 EditorScale::~EditorScale()
 {
-    stopTimer();
     editor.removeMouseListener(this);
     editor.removeKeyListener(this);
 }
@@ -164,7 +162,7 @@ bool EditorScale::keyPressed(const juce::KeyPress& key, juce::Component*)
     return true;
 }
 
-void EditorScale::timerCallback()
+void EditorScale::followSession()
 {
     if (const int saved = session.load(); windowscale::isStep(saved) && saved != user)
     {

@@ -9,7 +9,7 @@
 // scale through one transform. The user picks a step from a menu (right-click on the faceplate,
 // or the small size button in the header) or with Ctrl + / Ctrl - (Ctrl 0 for 100 %); the step
 // is kept in the session and as the default for new windows.
-class EditorScale : private juce::MouseListener, private juce::KeyListener, private juce::Timer
+class EditorScale : private juce::MouseListener, private juce::KeyListener
 {
 public:
     // `session` is the processor's saved step; 0 there means none yet, and the user's default is taken.
@@ -22,6 +22,9 @@ public:
     // Shows the window at `percent` (a windowscale step; anything else is ignored), keeps it in
     // the session and as the default for new windows.
     void choose(int percent);
+
+    // Follows a state the host restores while the window is open; the editor calls it on its tick.
+    void followSession();
 
     [[nodiscard]] int percent() const noexcept { return user; }
     [[nodiscard]] float hostScale() const noexcept { return host; }
@@ -43,7 +46,6 @@ private:
     void apply();
     void mouseDown(const juce::MouseEvent&) override;
     bool keyPressed(const juce::KeyPress&, juce::Component*) override;
-    void timerCallback() override; // follows a state the host restores while the window is open
 
     juce::AudioProcessorEditor& editor;
     std::atomic<int>& session;

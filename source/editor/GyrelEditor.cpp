@@ -32,6 +32,9 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     for (auto* section : sections())
         addAndMakeVisible(section);
 
+    // Every child's mouse-enter comes here too, so the tooltips start wherever the mouse comes in.
+    addMouseListener(this, true);
+
     space.sphere.selectedPanner = [this] { return panner.tabs.selected; };
     panner.tabs.onSelect = [this](int index) { select(index); };
 
@@ -46,10 +49,23 @@ GyrelEditor::GyrelEditor(GyrelProcessor& p)
     startTimer(33);
 }
 
+void GyrelEditor::onRefresh()
+{
+    // The refresh has arrived: it drives the ticks from now on.
+    if (isTimerRunning())
+        stopTimer();
+    if (const double now = juce::Time::getMillisecondCounterHiRes(); now - lastTickMs >= kTickMs)
+    {
+        lastTickMs = now;
+        timerCallback();
+    }
+}
+
 GyrelEditor::~GyrelEditor()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
+    removeMouseListener(this);
     setLookAndFeel(nullptr);
 }
 
@@ -107,13 +123,27 @@ void GyrelEditor::resized()
     mixer.setBounds(strip);
 }
 
+void GyrelEditor::mouseEnter(const juce::MouseEvent&)
+{
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, 600);
+}
+
 void GyrelEditor::timerCallback()
 {
-    // Both ticks always run (single |); the sphere repaints only when its picture may change.
+    // Once the mouse has left the window the tooltips stop (the component under the mouse is
+    // known without asking where the mouse is).
+    if (tooltipWindow != nullptr)
+        if (auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+            under != this && !isParentOf(under))
+            tooltipWindow.reset();
+
+    // Both ticks always run (single |); the sphere repaints only when its picture may change,
+    // and only the part that does.
     auto& sphere = space.sphere;
     if (sphere.tick(0, processor.posX[0].load(), processor.posY[0].load(), processor.hits[0].load())
         | sphere.tick(1, processor.posX[1].load(), processor.posY[1].load(), processor.hits[1].load()))
-        sphere.repaint();
+        sphere.repaint(sphere.changedArea());
 
     mixer.showLevels(processor.inputDb.load(), processor.outputDb.load());
 
@@ -129,6 +159,8 @@ void GyrelEditor::timerCallback()
 
     dynamics.update();
     header.update(processor.matchDb.load());
+    if (scale != nullptr)
+        scale->followSession();
 }
 
 void GyrelEditor::paint(juce::Graphics& g)
@@ -151,6 +183,11 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, const ShownPanner& shown)
     const int w = getWidth(), h = getHeight();
     const float wf = (float) w, hf = (float) h;
     const auto& skin = ui::skinStore();
+
+    // JUCE never shows the faceplate under an opaque child, so none of it is drawn there; a
+    // margin keeps the edge pixels that a fractional scale shares between the two.
+    if (const auto& sphere = space.sphere; sphere.isOpaque() && sphere.isVisible())
+        g.excludeClipRegion(getLocalArea(&sphere, sphere.getLocalBounds()).reduced(2));
 
     const auto plate =
         skin.plateImage.isValid() ? skin.plateImage : art::load(TalvoArt::rack_plate_png, TalvoArt::rack_plate_pngSize);

@@ -17,7 +17,8 @@
 class GyrelProcessor;
 
 // The plug-in window: a fixed-size rack faceplate composed of its sections. Shows one panner's
-// controls at a time and polls the processor's published values on a 33 ms timer.
+// controls at a time and polls the processor's published values about every 33 ms: on the
+// display's refresh once the window is on screen, on a timer until then.
 class GyrelEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -27,6 +28,7 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    void mouseEnter(const juce::MouseEvent&) override;
     void setScaleFactor(float hostScale) override;
 
     // Shows panner `index` (0 or 1): its tab, its controls and its faceplate titles.
@@ -41,7 +43,9 @@ public:
 
     GyrelProcessor& processor;
     ui::TandemLook look;
-    juce::TooltipWindow tooltipWindow{this, 600};
+    // Exists only while the mouse is over the window: JUCE's tooltip window asks where the mouse
+    // is about eighteen times a second for as long as it exists.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     HeaderSection header;
     PannerSection panner;
     TriggerSection trigger;
@@ -56,6 +60,12 @@ public:
     std::unique_ptr<EditorScale> scale;
 
 private:
+    // Ticks on a display refresh at least this long after the last tick (every second refresh
+    // at 60 Hz, every third at 100 Hz).
+    static constexpr double kTickMs = 28.0;
+    void onRefresh();
+    double lastTickMs = 0.0;
+
     // What the cached faceplate was drawn for.
     struct FaceplateKey
     {
@@ -78,6 +88,10 @@ private:
 
     juce::Image faceplate;
     FaceplateKey faceplateKey;
+
+    // JUCE wakes the message thread on every refresh to paint; a tick there costs no wake-up of
+    // its own. Declared last, so it goes first.
+    juce::VBlankAttachment refresh{this, [this] { onRefresh(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GyrelEditor)
 };

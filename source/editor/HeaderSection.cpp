@@ -74,6 +74,9 @@ void HeaderSection::paintFace(juce::Graphics& g, const ShownPanner&) const
 
 void HeaderSection::update(float matchDb)
 {
+    // The preset display follows the bank on the editor's tick (it costs no wake-up of its own).
+    presetBar->timerCallback();
+
     // Buttons repaint only when their text really changes.
     compareButton.setButtonText(compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
     gainMatchButton.setButtonText(gainMatchButton.getToggleState() ? matchText(matchDb) : "GAIN MATCH");

@@ -18,7 +18,8 @@ public:
     void resized() override;
     void paintFace(juce::Graphics& g, const ShownPanner& shown) const override;
 
-    // The buttons' texts follow their states; gain match shows the amount `matchDb` while on.
+    // The buttons' texts follow their states; gain match shows the amount `matchDb` while on. The
+    // preset display follows the bank.
     void update(float matchDb);
 
     juce::ToggleButton compareButton{"COMPARE"};

@@ -22,7 +22,6 @@ PresetBar::PresetBar(Bank& b, juce::Colour accentColour)
     , accent(accentColour)
 {
     setTooltip("Starting points for vocals, bass, guitar, drums and more. Click for the list, or use the arrows.");
-    startTimer(166);
 }
 
 PresetBar::~PresetBar()
@@ -192,7 +191,10 @@ juce::PopupMenu PresetBar::buildMenu()
 
 void PresetBar::showMenu()
 {
+    // While the list is open the bar keeps its own timer, so a list left open in a window that
+    // is hidden (and may stop ticking) still goes.
     menuOpen = true;
+    startTimer(166);
     buildMenu().showMenuAsync(
         juce::PopupMenu::Options().withTargetComponent(this).withMinimumWidth(getWidth()).withMaximumNumColumns(2),
         [safe = juce::Component::SafePointer<PresetBar>(this)](int result) { menuClosed(safe, result); });
@@ -203,6 +205,7 @@ void PresetBar::menuClosed(juce::Component::SafePointer<PresetBar> bar, int resu
     if (bar == nullptr)
         return;
     bar->menuOpen = false;
+    bar->stopTimer();
     bar->menuItemChosen(result);
 }
 
@@ -358,6 +361,7 @@ void PresetBar::timerCallback()
     {
         juce::PopupMenu::dismissAllActiveMenus();
         menuOpen = false;
+        stopTimer();
     }
 
     // A restored session that names a user preset: its file tells what the edits are measured

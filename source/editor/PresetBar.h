@@ -22,6 +22,8 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
+    // Follows the bank: the current preset and its edited mark. The editor calls it on its tick;
+    // the bar's own timer runs only while the list is open.
     void timerCallback() override;
 
     // Menu item IDs: factory preset index + 1; kUserItem + position in `users`; the actions.

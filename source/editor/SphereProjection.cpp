@@ -47,6 +47,16 @@ juce::Point<float> toScreen(const Geometry& g, juce::Point<float> plane)
     return project(g, q.x, 0.0f, q.y);
 }
 
+juce::Rectangle<float> planeBounds(const Geometry& g)
+{
+    // Plane points lie in the unit disc; the nearest rim comes closest, so the perspective widens
+    // it most. A hit ring reaches 35 px from its marker (9 + 26 x (1 - 0.05), with its line).
+    constexpr float nearest = 1.0f / (1.0f - 0.16f * kCosTilt);
+    constexpr float room = 40.0f;
+    const float halfW = g.radius * nearest + room, halfH = g.radius * kSinTilt * nearest + room;
+    return {g.centre.x - halfW, g.centre.y - halfH, 2.0f * halfW, 2.0f * halfH};
+}
+
 juce::Point<float> toPlane(const Geometry& g, juce::Point<float> screen)
 {
     return {(screen.x - g.centre.x) / g.radius, (g.centre.y - screen.y) / (kSinTilt * g.radius)};

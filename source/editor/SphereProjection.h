@@ -33,6 +33,10 @@ struct Geometry
 // Screen position of a plane point (x, p) drawn as a position: limited to the unit disc first.
 [[nodiscard]] juce::Point<float> toScreen(const Geometry& g, juce::Point<float> plane);
 
+// A box around everything drawn at plane points (positions, trails, paths) with room for what is
+// drawn around them (a marker's glow, a hit ring, the A and B labels).
+[[nodiscard]] juce::Rectangle<float> planeBounds(const Geometry& g);
+
 // The drag's mapping, flat (no perspective) so that a move on screen is a move in the plane by
 // the same amount everywhere: the centre gives (0, 0), R to the right x = 1, R x sin(tilt) above
 // p = 1 (fully back). Not limited; non-finite when the geometry has no size.

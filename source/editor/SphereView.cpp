@@ -52,11 +52,11 @@ bool SphereView::tick(int panner, float x, float p, int hits)
 {
     if (panner == 0 || panner == 1)
     {
-        // A full trail of one repeated point shifts into itself and draws the same.
+        // A trail of one repeated point has only zero-length segments and draws nothing, however
+        // long it is: a panner parked there adds nothing to the picture.
         auto& trail = trails[panner];
         const juce::Point<float> q{x, p};
-        const bool still = trail.size() >= kTrailLength
-                           && std::all_of(trail.begin(), trail.end(), [q](juce::Point<float> t) { return same(t, q); });
+        const bool still = std::all_of(trail.begin(), trail.end(), [q](juce::Point<float> t) { return same(t, q); });
         if (!still)
             ++trailVersion[panner];
 
@@ -69,6 +69,23 @@ bool SphereView::tick(int panner, float x, float p, int hits)
         last = hits;
     }
     return !everPainted || picture() != painted;
+}
+
+juce::Rectangle<int> SphereView::movesArea() const
+{
+    return sphere::planeBounds(sphere::geometryFor(getWidth(), getHeight()))
+        .getSmallestIntegerContainer()
+        .getIntersection(getLocalBounds());
+}
+
+juce::Rectangle<int> SphereView::changedArea() const
+{
+    if (!everPainted)
+        return getLocalBounds();
+    const auto now = picture();
+    if (now == painted)
+        return {};
+    return sphere::withMovesOf(painted, now) == now ? movesArea() : getLocalBounds();
 }
 
 //==============================================================================
@@ -116,10 +133,20 @@ void SphereView::mouseDoubleClick(const juce::MouseEvent& e)
 //==============================================================================
 void SphereView::paint(juce::Graphics& g)
 {
-    // Taken first: anything that moves while this paint runs then differs at the next tick.
-    painted = picture();
-    everPainted = true;
-    const auto& picture = painted;
+    // Taken first: anything that moves while this paint runs then differs at the next tick. A
+    // paint that leaves part of the view out counts only for what it covers, so whatever it
+    // left stale still differs at the next tick.
+    const auto picture = this->picture();
+    const auto clip = g.getClipBounds();
+    if (clip.contains(getLocalBounds()))
+    {
+        painted = picture;
+        everPainted = true;
+    }
+    else if (everPainted && clip.contains(movesArea()))
+    {
+        painted = sphere::withMovesOf(painted, picture);
+    }
     geometry = sphere::geometryFor(getWidth(), getHeight());
 
     // What does not move (the panel, the sphere's body and back, the floor; its front, rim and the
@@ -154,7 +181,9 @@ void SphereView::paint(juce::Graphics& g)
         if (picture.panner[i].audible != 0)
             paintPanner(g, i, picture.panner[i]);
 
-    paintText(g, picture);
+    // Laying out the text costs more than drawing it: skipped when a paint leaves it out.
+    if (g.clipRegionIntersects(textArea().expanded(4.0f).getSmallestIntegerContainer()))
+        paintText(g, picture);
     ui::paintLayer(g, glass, scale);
 }
 
@@ -262,11 +291,16 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const sphere::PannerPictu
     }
 }
 
-void SphereView::paintText(juce::Graphics& g, const sphere::Picture& picture) const
+juce::Rectangle<float> SphereView::textArea() const
 {
     const float aw = sphere::sphereArea(getWidth(), getHeight()).getWidth();
-    auto P = juce::Rectangle<float>(aw + 20.0f, 20.0f, juce::jmax((float) getWidth() - 34.0f - aw, 0.0f),
-                                    juce::jmax((float) getHeight() - 34.0f, 0.0f));
+    return {aw + 20.0f, 20.0f, juce::jmax((float) getWidth() - 34.0f - aw, 0.0f),
+            juce::jmax((float) getHeight() - 34.0f, 0.0f)};
+}
+
+void SphereView::paintText(juce::Graphics& g, const sphere::Picture& picture) const
+{
+    auto P = textArea();
 
     for (int i = 0; i < 2; ++i)
     {

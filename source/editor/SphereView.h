@@ -34,6 +34,10 @@ public:
     // What a paint now would draw.
     [[nodiscard]] sphere::Picture picture() const;
 
+    // Where a paint now would draw differently from the last one: nothing, the box around the
+    // sphere when only positions, trails or flashes moved, else the whole view.
+    [[nodiscard]] juce::Rectangle<int> changedArea() const;
+
     std::function<int()> selectedPanner;
     std::deque<juce::Point<float>> trails[2];
     int lastHits[2]{-1, -1};
@@ -70,6 +74,9 @@ private:
     void paintListener(juce::Graphics& g) const;
     void paintPanner(juce::Graphics& g, int panner, const sphere::PannerPicture& picture) const;
     void paintText(juce::Graphics& g, const sphere::Picture& picture) const;
+
+    [[nodiscard]] juce::Rectangle<int> movesArea() const;
+    [[nodiscard]] juce::Rectangle<float> textArea() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SphereView)
 };

@@ -1,5 +1,7 @@
 #include "ui/Art.h"
 
+#include <cmath>
+
 namespace art
 {
 void nine(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest, int border)
@@ -40,7 +42,47 @@ void nine(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> de
 
 void tile(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, juce::Point<float> origin)
 {
-    g.setFillType(juce::FillType(image, juce::AffineTransform::scale(0.5f).translated(origin)));
+    const auto halfSize = juce::AffineTransform::scale(0.5f);
+    const int pw = image.getWidth() / 2, ph = image.getHeight() / 2;
+    const bool wholeOrigin = origin.x == std::round(origin.x) && origin.y == std::round(origin.y);
+    const bool wholePeriod = pw > 0 && ph > 0 && image.getWidth() % 2 == 0 && image.getHeight() % 2 == 0;
+
+    // Resampling every pixel of a large area costs many times more than copying it. On one device
+    // pixel per unit the half-size pattern repeats every (pw, ph) whole pixels with the same
+    // samples, so one period is resampled, as the fill would, and then repeated unchanged.
+    if (!(wholeOrigin && wholePeriod && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f
+          && 4.0f * (float) (pw * ph) < area.getWidth() * area.getHeight()))
+    {
+        g.setFillType(juce::FillType(image, halfSize.translated(origin)));
+        g.setOpacity(1.0f);
+        g.fillRect(area);
+        return;
+    }
+
+    juce::Image period(juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    {
+        juce::Graphics pg(period);
+        pg.setFillType(juce::FillType(image, halfSize));
+        pg.fillAll();
+    }
+
+    if (const auto whole = area.toNearestInt(); whole.toFloat() == area)
+    {
+        // A whole-pixel area takes the copies one by one: the repeating fill divides per pixel.
+        const juce::Graphics::ScopedSaveState keep(g);
+        g.setOpacity(1.0f);
+        g.reduceClipRegion(whole);
+        const int ox = (int) origin.x, oy = (int) origin.y;
+        const int x0 = whole.getX() - juce::negativeAwareModulo(whole.getX() - ox, pw);
+        const int y0 = whole.getY() - juce::negativeAwareModulo(whole.getY() - oy, ph);
+        for (int y = y0; y < whole.getBottom(); y += ph)
+            for (int x = x0; x < whole.getRight(); x += pw)
+                g.drawImageAt(period, x, y);
+        g.setFillType(juce::FillType(period, juce::AffineTransform::translation(origin)));
+        return;
+    }
+
+    g.setFillType(juce::FillType(period, juce::AffineTransform::translation(origin)));
     g.setOpacity(1.0f);
     g.fillRect(area);
 }

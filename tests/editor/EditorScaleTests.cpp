@@ -383,3 +383,17 @@ TEST_F(WindowScale, EveryClickLandsOnTheControlShownUnderItAtEverySize)
         }
     }
 }
+
+TEST_F(WindowScale, AStepTheHostRestoresWhileTheWindowIsOpenIsShownOnTheNextTick)
+{
+    processor.windowScale = 100;
+    openFramed(false);
+    processor.windowScale = 150; // a restored session
+    editor->timerCallback();
+    EXPECT_EQ(editor->scale->percent(), 150);
+    EXPECT_FLOAT_EQ(editor->getTransform().mat00, 1.5f);
+
+    processor.windowScale = 7; // not a step: ignored
+    editor->timerCallback();
+    EXPECT_EQ(editor->scale->percent(), 150);
+}

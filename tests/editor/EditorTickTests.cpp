@@ -204,3 +204,35 @@ TEST_F(EditorTick, OpensAndClosesWhileAudioRuns)
     EXPECT_GT(blocks.load(), 0);
     EXPECT_EQ(processor.getActiveEditor(), nullptr);
 }
+
+TEST_F(EditorTick, TooltipsRunOnlyWhileTheMouseIsOverTheWindow)
+{
+    auto editor = open();
+    EXPECT_EQ(editor->tooltipWindow, nullptr) << "nothing asks where the mouse is before it comes in";
+
+    // The mouse comes in over a knob: JUCE hands the editor every child's mouse-enter.
+    editor->mouseEnter(uitest::mouseAt(editor->mixer.mix, 5.0f, 5.0f));
+    ASSERT_NE(editor->tooltipWindow, nullptr);
+    const auto* tips = editor->tooltipWindow.get();
+    EXPECT_EQ(tips->getParentComponent(), editor.get());
+    editor->mouseEnter(uitest::mouseAt(editor->mixer.output, 5.0f, 5.0f));
+    EXPECT_EQ(editor->tooltipWindow.get(), tips);
+
+    // No component of the window is under the mouse: the next tick stops the tooltips.
+    editor->timerCallback();
+    EXPECT_EQ(editor->tooltipWindow, nullptr);
+}
+
+TEST_F(EditorTick, ThePresetDisplayFollowsTheBankOnTheTick)
+{
+    auto editor = open();
+    auto& bar = *editor->header.presetBar;
+    processor.bank.load(3); // as a host's program change does
+    editor->timerCallback();
+    EXPECT_EQ(bar.shownIndex, 3);
+    EXPECT_FALSE(bar.edited);
+
+    ASSERT_TRUE(params::setPlain(processor.apvts, "mix", 13.0f));
+    editor->timerCallback();
+    EXPECT_TRUE(bar.edited);
+}

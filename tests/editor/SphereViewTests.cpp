@@ -260,8 +260,9 @@ TEST_F(SphereRepaint, AtRestNothingIsRepaintedAndEveryVisibleChangeIs)
 {
     set("level_p2", -6.0f);
     set("p1_mode", 1.0f);
-    // The trails fill with one resting point; from then on nothing asks for a paint.
-    EXPECT_EQ(settle(), (int) SphereView::kTrailLength);
+    // The changed settings ask for one paint; a trail of one resting point draws nothing, so
+    // filling it with that point asks for none.
+    EXPECT_EQ(settle(), 1);
     for (int k = 0; k < 5; ++k)
         EXPECT_FALSE(step());
 
@@ -670,4 +671,62 @@ TEST_F(SphereRepaint, EveryParameterThatChangesThePictureRepaints)
     // The placement, path, shape, speed and marker settings of both panners, the levels, link,
     // and the dynamics placement at least.
     EXPECT_GE(repainted, 25);
+}
+
+TEST_F(SphereRepaint, AMoveAsksForTheSphereAloneAndEveryChangedPixelLiesInIt)
+{
+    set("level_p2", -6.0f);
+    set("p1_mode", 1.0f);
+    set("dyn_place", 3.0f);
+    settle();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool wholeView;
+    };
+    const std::vector<Case> cases{
+        {"panner 1 moves to the nearest rim", [this] { proc.posY[0] = -1.0f; }, false},
+        {"panner 2 moves to the far right", [this] { proc.posX[1] = 1.0f; }, false},
+        {"a hit on panner 1", [this] { ++proc.hits[0]; }, false},
+        {"gain reduction, which the text shows", [this] { proc.dynReductionDb = 4.0f; }, true},
+        {"panner 1's path", [this] { set("p1_path", 2.0f); }, true},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        k.change();
+        for (int i = 0; i < 2; ++i)
+            view.tick(i, proc.posX[i].load(), proc.posY[i].load(), proc.hits[i].load());
+        const auto area = view.changedArea();
+        EXPECT_EQ(area == view.getLocalBounds(), k.wholeView);
+        if (!k.wholeView)
+        {
+            EXPECT_LT(area.getWidth(), view.getWidth() * 2 / 3);
+        }
+
+        const auto before = last;
+        last = render();
+        EXPECT_EQ(uitest::countPixels(last, view.getLocalBounds(),
+                                      [&](juce::Colour c, int x, int y)
+                                      { return c != before.getPixelAt(x, y) && !area.contains(x, y); }),
+                  0);
+        settle();
+    }
+
+    // A paint that covers only the sphere while the text has changed leaves the text to the next
+    // paint: the view still asks for all of itself.
+    proc.dynReductionDb = 7.0f;
+    ++proc.hits[0];
+    for (int i = 0; i < 2; ++i)
+        view.tick(i, proc.posX[i].load(), proc.posY[i].load(), proc.hits[i].load());
+    ASSERT_EQ(view.changedArea(), view.getLocalBounds());
+    juce::Image partial(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g(partial);
+        g.reduceClipRegion(view.getLocalBounds().withWidth(view.getWidth() * 2 / 3));
+        view.paintEntireComponent(g, false);
+    }
+    EXPECT_EQ(view.changedArea(), view.getLocalBounds());
 }

@@ -114,6 +114,34 @@ TEST(Tile, RepeatsAtHalfSizeFromTheOrigin)
     EXPECT_EQ(wide.getPixelAt(10, 5), wide.getPixelAt(50, 5));
 }
 
+TEST(Tile, AWideAreaMatchesTheResampledFillPixelForPixel)
+{
+    // A noisy opaque image, so any shift or resampling difference shows.
+    juce::Image src(juce::Image::RGB, 64, 48, false, juce::SoftwareImageType());
+    juce::Random random(7);
+    for (int y = 0; y < src.getHeight(); ++y)
+        for (int x = 0; x < src.getWidth(); ++x)
+            src.setPixelAt(x, y, juce::Colour((juce::uint32) random.nextInt() | 0xFF000000u));
+
+    for (const auto origin : {juce::Point<float>(-137.0f, -61.0f), {0.0f, 0.0f}, {45.0f, 7.0f}, {-3.0f, 100.0f}})
+    {
+        SCOPED_TRACE(origin.toString());
+        for (const auto area : {juce::Rectangle<float>{0.5f, 1.25f, 290.5f, 190.75f}, {3.0f, 2.0f, 290.0f, 190.0f}})
+        {
+            const auto tiled = uitest::render(300, 200, juce::Colours::black,
+                                              [&](juce::Graphics& g) { art::tile(g, src, area, origin); });
+            const auto direct = uitest::render(
+                300, 200, juce::Colours::black,
+                [&](juce::Graphics& g)
+                {
+                    g.setFillType(juce::FillType(src, juce::AffineTransform::scale(0.5f).translated(origin)));
+                    g.fillRect(area);
+                });
+            EXPECT_EQ(uitest::differingPixels(tiled, direct), 0) << area.toString();
+        }
+    }
+}
+
 TEST(Inks, FollowTheInstalledSkin)
 {
     SkinGuard guard;
