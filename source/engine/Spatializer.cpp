@@ -314,39 +314,40 @@ inline void hear(const float* line, int mask, int reads, int len, int len4, cons
     }
 }
 
-// The per-ear low-pass, y[i] = a y[i-1] + (1 - a) x[i], over one chunk in double. Its first four
-// samples step one by one; the rest look four back, y[i] = a^4 y[i-4] + (1 - a)(x[i] + a x[i-1]
-// + a^2 x[i-2] + a^3 x[i-3]), so the only chain left takes one step per four samples and both
-// loops vectorise. Within 1e-12 of the exact recursion (double rounding, damped by a^4 < 0.9);
-// the float one-pole it stands for rounds every step, a few float steps of the signal.
+// The per-ear low-pass, y[i] = a y[i-1] + (1 - a) x[i], over one chunk. Its first four samples
+// step one by one; the rest look four back, y[i] = a^4 y[i-4] + (1 - a)(x[i] + a x[i-1] + a^2
+// x[i-2] + a^3 x[i-3]), so the only chain left takes one step per four samples and both loops
+// vectorise, eight lanes wide in float. Each step rounds about as often as the plain float
+// recursion's and the errors are damped by a^4 < 0.9: within a few float steps of the signal,
+// as the plain recursion is.
 struct LowPass
 {
-    double a, b, a2, a3, a4;
+    float a, b, a2, a3, a4;
 
     explicit LowPass(float coef) noexcept
-        : a(static_cast<double>(coef))
-        , b(1.0 - a)
-        , a2(a * a)
-        , a3(a2 * a)
+        : a(coef)
+        , b(1.0f - coef)
+        , a2(coef * coef)
+        , a3(a2 * coef)
         , a4(a2 * a2)
     {
     }
 
-    void run(double& state, const float* x, int len, double* y) const noexcept
+    void run(float& state, const float* x, int len, float* y) const noexcept
     {
         if (len < 1)
             return;
         const int head = std::min(len, 4);
-        double s = state;
+        float s = state;
         for (int i = 0; i < head; ++i)
         {
-            s = a * s + b * static_cast<double>(x[i]);
+            s = a * s + b * x[i];
             y[i] = s;
         }
         for (int i = 4; i < len; ++i)
         {
-            const double near = static_cast<double>(x[i]) + a * static_cast<double>(x[i - 1]);
-            const double far = a2 * static_cast<double>(x[i - 2]) + a3 * static_cast<double>(x[i - 3]);
+            const float near = x[i] + a * x[i - 1];
+            const float far = a2 * x[i - 2] + a3 * x[i - 3];
             y[i] = b * (near + far);
         }
         for (int i = 4; i < len; ++i)
@@ -356,10 +357,10 @@ struct LowPass
 };
 
 // The per-ear low-pass over the chunk, then its blend into the outputs.
-inline void darkenInto(double& shadeL, double& shadeR, const LowPass& lowPass, int len, Chunk& c, float* outL,
+inline void darkenInto(float& shadeL, float& shadeR, const LowPass& lowPass, int len, Chunk& c, float* outL,
                        float* outR) noexcept
 {
-    double shL[kChunk], shR[kChunk];
+    float shL[kChunk], shR[kChunk];
     lowPass.run(shadeL, c.accL, len, shL);
     lowPass.run(shadeR, c.accR, len, shR);
     if (outL == nullptr)
@@ -367,8 +368,8 @@ inline void darkenInto(double& shadeL, double& shadeR, const LowPass& lowPass, i
     for (int i = 0; i < len; ++i)
     {
         const float accL = c.accL[i], accR = c.accR[i];
-        outL[i] += accL + c.mixL[i] * (static_cast<float>(shL[i]) - accL);
-        outR[i] += accR + c.mixR[i] * (static_cast<float>(shR[i]) - accR);
+        outL[i] += accL + c.mixL[i] * (shL[i] - accL);
+        outR[i] += accR + c.mixR[i] * (shR[i] - accR);
     }
 }
 
@@ -397,7 +398,7 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     float* line1 = Stereo ? delayLine[1].data() : nullptr;
     int w = writePos;
     float pre = predelaySmoothed, mod = modDelaySmoothed, dist = distanceSmoothed;
-    double shadeL = shade[0], shadeR = shade[1];
+    float shadeL = shade[0], shadeR = shade[1];
     const LowPass lowPass(shadeCoef);
 
     alignas(16) Settings set;
@@ -460,8 +461,8 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
     predelaySmoothed = pre;
     modDelaySmoothed = mod;
     distanceSmoothed = dist;
-    shade[0] = static_cast<float>(shadeL);
-    shade[1] = static_cast<float>(shadeR);
+    shade[0] = shadeL;
+    shade[1] = shadeR;
 }
 
 void Spatializer::process(const float* const* in, int numChannels, int n, const float* xs, const float* ys,
