@@ -460,3 +460,38 @@ TEST(MotionDetectorReplay, MatchesItsOwnDetectorBitForBit)
 }
 
 } // namespace
+
+// A second motion whose targets are smoothed inside the first one's loop ends every block with
+// the positions and state it has when it smooths its own, for blocks that end mid-chunk too.
+TEST(Motion, SmoothingAlongsideGivesTheSamePositionsAsSmoothingAlone)
+{
+    const auto p1 = params(ob::Mode::sync, ob::Path::swing, ob::Shape::smooth, ob::Trigger::restart);
+    auto p2 = params(ob::Mode::free, ob::Path::gyrel, ob::Shape::square);
+    p2.rate = 3.7;
+    p2.center = 0.9f; // the limit at +1 holds part of the cycle
+    ob::Motion lead, rider, leadAlone, riderAlone;
+    for (auto* m : {&lead, &leadAlone})
+        m->prepare(kRate, ob::Motion::kSeedPanner1);
+    for (auto* m : {&rider, &riderAlone})
+        m->prepare(kRate, ob::Motion::kSeedPanner2);
+
+    const auto in = clicks(0.1, {0.002, 0.012});
+    size_t at = 0;
+    for (const int n : {512, 100, 64, 1, 700, 37})
+    {
+        std::vector<float> x1(n), y1(n), x2(n), y2(n), ax1(n), ay1(n), ax2(n), ay2(n);
+        const float* src = in.data() + at;
+        rider.placeTargets(p2, src, n, x2.data(), y2.data());
+        lead.process(p1, src, n, x1.data(), y1.data(), {}, {&rider, x2.data(), y2.data()});
+        leadAlone.process(p1, src, n, ax1.data(), ay1.data());
+        riderAlone.process(p2, src, n, ax2.data(), ay2.data());
+        at += static_cast<size_t>(n);
+        ASSERT_EQ(x1, ax1);
+        ASSERT_EQ(y1, ay1);
+        ASSERT_EQ(x2, ax2) << "block of " << n;
+        ASSERT_EQ(y2, ay2) << "block of " << n;
+        ASSERT_EQ(lead.hitCount, leadAlone.hitCount);
+        ASSERT_EQ(rider.phase, riderAlone.phase);
+    }
+    EXPECT_GT(lead.hitCount, 0);
+}
