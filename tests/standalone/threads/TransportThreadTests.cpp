@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -39,8 +40,19 @@ TEST(Threads, ClipsChangeHandsWhileTheTransportRenders)
             }
         });
 
+    // On a busy machine the audio thread may not have run yet: the handovers wait for it now and
+    // then, so they happen while it renders (bounded, so a stuck thread fails instead of hanging).
+    const auto waitForRuns = [&](int atLeast)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (runs.load() < atLeast && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    };
+    waitForRuns(1);
     for (int k = 1; k <= kClips; ++k)
     {
+        if (k % 10 == 0)
+            waitForRuns(runs.load() + 1);
         auto clip = std::make_unique<Clip>();
         clip->audio.setSize(2, 100 + k * 7);
         clip->audio.clear();
