@@ -240,6 +240,17 @@ inline bool listen(Running& r, const BlockSettings& b, float v, const DetectorTr
 
 // One sample of the phase and the trigger's action on it; returns the path position H. The
 // phase advances by exactly one step on every sample, whatever the trigger does.
+// H from the phase and the extra phase.
+inline double pathPosition(const BlockSettings& b, double ph, double ex) noexcept
+{
+    return b.offset + b.direction * (ph + ex);
+}
+
+// Whether the extra phase stays as it is for a whole block: then H follows from the phase alone
+// and is formed after the sample loop, in a loop of its own that vectorises.
+template <Trigger Action>
+constexpr bool kExtraStays = Action != Trigger::restart&& Action != Trigger::speed&& Action != Trigger::ab;
+
 template <Trigger Action> inline double advance(Running& r, const BlockSettings& b, bool hit) noexcept
 {
     if constexpr (Action == Trigger::restart)
@@ -265,7 +276,7 @@ template <Trigger Action> inline double advance(Running& r, const BlockSettings&
         if (speed != 1.0f)
             r.ex += static_cast<double>(speed - 1.0f) * b.dphase;
     }
-    return b.offset + b.direction * (r.ph + r.ex);
+    return pathPosition(b, r.ph, r.ex);
 }
 
 // MANUAL stands at the start of the path; INPUT places the position by the input level:
@@ -423,7 +434,13 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
                 levels[i] = r.il;
                 if constexpr (Action == Trigger::depth)
                     hitEnvs[i] = r.he;
-                hs[i] = advance<Action>(r, b, hit);
+                if constexpr (kExtraStays<Action>)
+                {
+                    r.ph += b.dphase; // H below
+                    hs[i] = r.ph;
+                }
+                else
+                    hs[i] = advance<Action>(r, b, hit);
                 if (prevLen > 0)
                     smooth.step(pX, pY, xo, yo, i);
                 if constexpr (decltype(withOther)::value)
@@ -436,6 +453,9 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
             listenChunk(std::false_type{});
         for (int i = len; i < prevLen; ++i)
             smooth.step(pX, pY, xo, yo, i);
+        if constexpr (kExtraStays<Action>)
+            for (int i = 0; i < len; ++i)
+                hs[i] = pathPosition(b, hs[i], r.ex);
 
         if (p.mode == Mode::manual || p.mode == Mode::input)
             placeByMode(p.mode, b, levels, len, hs);
