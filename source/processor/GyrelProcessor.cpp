@@ -151,11 +151,11 @@ OB_VECTOR_CLONES float peakOf(const float* x, int n) noexcept
     return peak;
 }
 
-// Sum of squares in double, in eight independent lanes the compiler keeps in registers, so the
-// additions do not wait on each other. Finite for any finite float, so a bad sample shows.
+// Sum of squares in double, in sixteen independent lanes the compiler keeps in four registers, so
+// the additions do not wait on each other. Finite for any finite float, so a bad sample shows.
 OB_VECTOR_CLONES double sumOfSquares(const float* x, int n) noexcept
 {
-    constexpr int lanes = 8;
+    constexpr int lanes = 16;
     double sums[lanes] = {};
     const int whole = n - n % lanes;
     for (int i = 0; i < whole; i += lanes)
