@@ -426,8 +426,13 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
         // motion's targets are all there already: its smoothing takes this chunk's samples.
         const auto listenChunk = [&](auto withOther) noexcept
         {
-            float* ox = call.alongside.xs + start;
-            float* oy = call.alongside.ys + start;
+            float* ox = nullptr; // no motion alongside: no positions of its own either
+            float* oy = nullptr;
+            if constexpr (decltype(withOther)::value)
+            {
+                ox = call.alongside.xs + start;
+                oy = call.alongside.ys + start;
+            }
             for (int i = 0; i < len; ++i)
             {
                 const bool hit = listen<Action, Detector>(r, b, src[i], trace, start + i);
