@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace ob
@@ -16,6 +17,16 @@ namespace ob
 [[nodiscard]] inline float onePoleStep(float state, float target, float coef) noexcept
 {
     return (state - target) * coef + target;
+}
+
+// One step of a follower that rises with `attack` and falls with `release`, attack <= release:
+// the same value as onePoleStep() with the coefficient picked by target > state, since the
+// picked step is always the larger of the two (both equal the target when the state does). A
+// max, which no compiler turns into a branch that a signal's ups and downs would mispredict, and
+// no wait on picking the coefficient first.
+[[nodiscard]] inline float followStep(float state, float target, float attack, float release) noexcept
+{
+    return std::max(onePoleStep(state, target, attack), onePoleStep(state, target, release));
 }
 
 // RBJ cookbook biquad in transposed direct form II, double precision throughout.

@@ -87,15 +87,6 @@ struct SectionPair
     }
 };
 
-// One step of the peak envelope: towards a higher peak with the attack coefficient, otherwise
-// with the release. attack < release, so the chosen step is always the larger of the two (both
-// equal the peak when e does): a max, which the compiler cannot turn into a branch that
-// noise would mispredict.
-inline float envelopeStep(float e, float peak, float attack, float release) noexcept
-{
-    return std::max(onePoleStep(e, peak, attack), onePoleStep(e, peak, release));
-}
-
 // The sample-by-sample part of a chunk: high-pass and low-pass of both channels, the drive,
 // and the peak envelope, in one loop so that the filters' chains and the envelope's overlap.
 // Returns the chunk's largest envelope value, kept on the side of the envelope's chain.
@@ -116,7 +107,7 @@ OB_INLINE_INTO_CLONES float filterDriveFollow(SectionPair& h, SectionPair& l, fl
         L[i] = v[0];
         R[i] = v[1];
         const float peak = std::max(std::fabs(v[0]), std::fabs(v[1]));
-        e = envelopeStep(e, peak, attack, release);
+        e = followStep(e, peak, attack, release);
         envs[i] = e;
         m = std::max(m, e);
     }

@@ -177,16 +177,6 @@ struct Running
     double ph, ex, abPos, abTo;
 };
 
-// One step of a follower that rises with one coefficient and falls with another, attack <=
-// release: the same value as picking the coefficient first. With d = state - target, d * attack
-// is the larger product exactly when the target lies above (d < 0), so the step is the larger
-// of the two products plus the target: no branch for noise to mispredict, no wait on a lookup.
-inline float followStep(float state, float target, float attack, float release) noexcept
-{
-    const float d = state - target;
-    return std::max(d * attack, d * release) + target;
-}
-
 // Detector and hit test for one sample: the high-passed envelope against its own slow
 // average and the absolute threshold, with the hold-off after a hit. Also follows the input
 // level. Returns whether the sample is a hit.
@@ -246,10 +236,12 @@ inline double pathPosition(const BlockSettings& b, double ph, double ex) noexcep
     return b.offset + b.direction * (ph + ex);
 }
 
-// Whether the extra phase stays as it is for a whole block: then H follows from the phase alone
-// and is formed after the sample loop, in a loop of its own that vectorises.
-template <Trigger Action>
-constexpr bool kExtraStays = Action != Trigger::restart&& Action != Trigger::speed&& Action != Trigger::ab;
+// Whether the extra phase stays as it is for a whole block: then advance() hands back the phase
+// alone and H is formed after the sample loop, in a loop of its own that vectorises.
+template <Trigger Action> constexpr bool extraStays() noexcept
+{
+    return Action != Trigger::restart && Action != Trigger::speed && Action != Trigger::ab;
+}
 
 template <Trigger Action> inline double advance(Running& r, const BlockSettings& b, bool hit) noexcept
 {
@@ -276,6 +268,8 @@ template <Trigger Action> inline double advance(Running& r, const BlockSettings&
         if (speed != 1.0f)
             r.ex += static_cast<double>(speed - 1.0f) * b.dphase;
     }
+    if constexpr (extraStays<Action>())
+        return r.ph;
     return pathPosition(b, r.ph, r.ex);
 }
 
@@ -439,13 +433,7 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
                 levels[i] = r.il;
                 if constexpr (Action == Trigger::depth)
                     hitEnvs[i] = r.he;
-                if constexpr (kExtraStays<Action>)
-                {
-                    r.ph += b.dphase; // H below
-                    hs[i] = r.ph;
-                }
-                else
-                    hs[i] = advance<Action>(r, b, hit);
+                hs[i] = advance<Action>(r, b, hit); // the phase alone if the extra phase stays
                 if (prevLen > 0)
                     smooth.step(pX, pY, xo, yo, i);
                 if constexpr (decltype(withOther)::value)
@@ -458,7 +446,7 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
             listenChunk(std::false_type{});
         for (int i = len; i < prevLen; ++i)
             smooth.step(pX, pY, xo, yo, i);
-        if constexpr (kExtraStays<Action>)
+        if constexpr (extraStays<Action>())
             for (int i = 0; i < len; ++i)
                 hs[i] = pathPosition(b, hs[i], r.ex);
 
