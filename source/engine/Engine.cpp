@@ -105,18 +105,16 @@ bool Engine::inputAndMotion(const Params& P, const Transport& song, const float*
     // Panner 2 only reads the envelopes when it listens for hits, and the level in INPUT mode;
     // otherwise Panner 1 need not write them (Panner 2 still adopts the detector state).
     const bool traceRead = P.panner[1].trigger != Trigger::off || P.panner[1].mode == Mode::input;
-    if (!P.link && shareDetector && !traceRead)
+    // When Panner 2 needs nothing of this block from Panner 1, it goes first and leaves its
+    // smoothing to ride along in Panner 1's sample loop, which the detector's filter paces.
+    const bool alongside = !P.link && shareDetector && !traceRead;
+    if (alongside)
     {
-        // Panner 2 needs nothing of this block from Panner 1, so it goes first and leaves its
-        // smoothing to ride along in Panner 1's sample loop, which the detector's filter paces.
         trace.replay = true;
         motion[1].placeTargets(P.panner[1], mono.data(), n, xs2.data(), ys2.data(), trace);
-        motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), {},
-                          {&motion[1], xs2.data(), ys2.data()});
-        motion[1].adoptDetectorState(motion[0]);
-        return stereo;
     }
-    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), traceRead ? trace : DetectorTrace{});
+    motion[0].process(P.panner[0], mono.data(), n, xs1.data(), ys1.data(), traceRead ? trace : DetectorTrace{},
+                      alongside ? MotionAlongside{&motion[1], xs2.data(), ys2.data()} : MotionAlongside{});
     if (P.link)
     {
         // Panner 2 mirrors Panner 1 (the editor's sphere draws it by the same function).
@@ -131,8 +129,11 @@ bool Engine::inputAndMotion(const Params& P, const Transport& song, const float*
     }
     else
     {
-        trace.replay = true;
-        motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data(), trace);
+        if (!alongside)
+        {
+            trace.replay = true;
+            motion[1].process(P.panner[1], mono.data(), n, xs2.data(), ys2.data(), trace);
+        }
         if (shareDetector)
             motion[1].adoptDetectorState(motion[0]);
     }
