@@ -187,9 +187,7 @@ ChannelScan silenceNonFinite(float* dry, int n) noexcept
     return copyAndScan(dry, dry, n);
 }
 
-// One in-place pass over both wet channels. Mix: the dry/wet mix. Measure: the gain-match sum after
-// the mix. Final: the final stage (Ramp: with a per-sample match gain). Peak: the largest magnitude
-// of what the pass leaves behind.
+// The dry/wet mix over one channel.
 OB_VECTOR_CLONES void mixPass(const float* dry, float* wet, int n, float mix) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -208,6 +206,9 @@ OB_VECTOR_CLONES void finalPass(const float* dry, float* wet, int n, const float
             wet[i] = finalSample(wet[i], dry[i], k.match, k.compare, k.output);
 }
 
+// In-place passes over both wet channels, each a loop that vectorises. Mix: the dry/wet mix.
+// Measure: the gain-match sum after the mix. Final: the final stage (Ramp: with a per-sample match
+// gain). Peak: the largest magnitude of what the passes leave behind.
 template <bool Mix, bool Measure, bool Final, bool Peak, bool Ramp = false>
 WetScan wetPass(const float* const* dry, float* const* wet, int n, const Stage& s) noexcept
 {
