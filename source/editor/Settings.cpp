@@ -1,5 +1,6 @@
 #include "editor/Settings.h"
 
+#include "presets/UserPresets.h"
 #include "processor/WindowScale.h"
 
 namespace settings
@@ -8,14 +9,6 @@ namespace
 {
 constexpr const char* kWindowScaleKey = "editor_scale";
 constexpr juce::int64 kLargestFile = 64 * 1024; // anything larger is not ours
-
-juce::File configFolder()
-{
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    if (xdg.startsWithChar('/')) // only an absolute path counts
-        return juce::File(xdg);
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-}
 
 // The file's lines, or none when it is missing, too large or not text.
 juce::StringArray readLines()
@@ -38,7 +31,7 @@ juce::StringArray readLines()
 }
 } // namespace
 
-juce::File file() { return configFolder().getChildFile("TALVO").getChildFile("Gyrel").getChildFile("settings.conf"); }
+juce::File file() { return presets::userFolder("XDG_CONFIG_HOME", ".config").getChildFile("settings.conf"); }
 
 int defaultWindowScale()
 {
@@ -62,15 +55,7 @@ bool saveDefaultWindowScale(int percent)
     const auto target = file();
     if (!target.getParentDirectory().createDirectory())
         return false;
-    juce::TemporaryFile temp(target);
-    {
-        juce::FileOutputStream out(temp.getFile());
-        if (!out.openedOk() || !out.writeText(lines.joinIntoString("\n") + "\n", false, false, nullptr))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    const auto text = (lines.joinIntoString("\n") + "\n").toStdString();
+    return presets::writeWhole(target, text.data(), text.size()).isEmpty();
 }
 } // namespace settings

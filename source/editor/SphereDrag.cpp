@@ -1,4 +1,5 @@
 #include "editor/SphereDrag.h"
+#include "editor/SphereProjection.h"
 
 #include <cmath>
 
@@ -8,11 +9,6 @@ namespace
 {
 // Plane units -1 .. +1 are the parameters' -100 .. +100.
 constexpr float kPercent = 100.0f;
-
-juce::Point<float> limited(juce::Point<float> q)
-{
-    return {juce::jlimit(-1.0f, 1.0f, q.x), juce::jlimit(-1.0f, 1.0f, q.y)};
-}
 
 bool finite(juce::Point<float> q) { return std::isfinite(q.x) && std::isfinite(q.y); }
 } // namespace
@@ -42,7 +38,7 @@ void Drag::begin(int which, juce::Point<float> mouse, juce::Point<float> current
     anchorMouse = lastMouse = mouse;
     // A plain press goes where the mouse is (also past the rim, limited only when written).
     anchorValue = fine || !finite(mouse) ? current : mouse;
-    lastValue = limited(anchorValue);
+    lastValue = limitToSquare(anchorValue);
     if (!fine)
         write(anchorValue);
 }
@@ -76,7 +72,7 @@ void Drag::write(juce::Point<float> value)
 {
     if (!finite(value))
         return;
-    lastValue = limited(value);
+    lastValue = limitToSquare(value);
     const auto target = source.placement(panner);
     target.center.setValueNotifyingHost(target.center.convertTo0to1(kPercent * lastValue.x));
     target.frontBack.setValueNotifyingHost(target.frontBack.convertTo0to1(kPercent * lastValue.y));

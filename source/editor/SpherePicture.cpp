@@ -7,17 +7,6 @@
 
 namespace sphere
 {
-namespace
-{
-int32_t divisionOf(double beats)
-{
-    for (size_t k = 0; k < kSyncDivs.size(); ++k)
-        if (kSyncDivs[k].beats == beats)
-            return (int32_t) k;
-    return 0;
-}
-} // namespace
-
 Picture pictureOf(const ob::Params& params, const Readings& readings, const Marks& marks)
 {
     Picture out;
@@ -37,7 +26,7 @@ Picture pictureOf(const ob::Params& params, const Readings& readings, const Mark
         p.reverse = s.reverse;
         // The speed shows only in words: the division in SYNC, the rate in FREE (so the tempo,
         // which only sets a Sync rate, draws nothing).
-        p.division = s.mode == ob::Mode::sync ? divisionOf(s.beats) : 0;
+        p.division = s.mode == ob::Mode::sync ? (int32_t) juce::jmax(0, syncDivIndex(s.beats)) : 0;
         p.rate = s.mode == ob::Mode::free ? (float) s.rate : 0.0f;
         p.offset = s.offset;
         p.width = s.width;

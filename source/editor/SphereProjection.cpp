@@ -15,11 +15,12 @@ constexpr float kTwoPi = juce::MathConstants<float>::twoPi;
 constexpr int kDriftSegments = 96;
 constexpr int kPathSteps = 200;
 
+} // namespace
+
 juce::Point<float> limitToSquare(juce::Point<float> q)
 {
     return {juce::jlimit(-1.0f, 1.0f, q.x), juce::jlimit(-1.0f, 1.0f, q.y)};
 }
-} // namespace
 
 juce::Rectangle<float> sphereArea(int width, int height)
 {

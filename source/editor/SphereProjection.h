@@ -43,6 +43,9 @@ struct Geometry
 [[nodiscard]] juce::Point<float> toPlane(const Geometry& g, juce::Point<float> screen);
 [[nodiscard]] juce::Point<float> fromPlane(const Geometry& g, juce::Point<float> plane);
 
+// A plane point held inside the square of legal positions, -1 .. +1 on each axis.
+[[nodiscard]] juce::Point<float> limitToSquare(juce::Point<float> q);
+
 // Screen points of a panner's path as drawn, first point first ("A" in A/B); empty in MANUAL.
 // DRIFT gives its ellipse (closed by the caller). A mirrored panner's path is reflected through
 // its settings' centre, as the engine moves it.

@@ -91,8 +91,7 @@ juce::Rectangle<int> SphereView::changedArea() const
 //==============================================================================
 bool SphereView::inSphere(juce::Point<float> q) const
 {
-    const auto area = sphere::sphereArea(getWidth(), getHeight());
-    return q.x >= area.getX() && q.x < area.getRight() && q.y >= area.getY() && q.y < area.getBottom();
+    return sphere::sphereArea(getWidth(), getHeight()).contains(q);
 }
 
 bool SphereView::placeable(int panner) const

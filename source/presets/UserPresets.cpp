@@ -28,13 +28,33 @@ juce::String problemWith(const juce::File& file)
 }
 } // namespace
 
-juce::File userPresetFolder()
+juce::File userFolder(const char* variable, const char* fallback)
 {
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    const auto base = juce::File::isAbsolutePath(xdg)
+    const auto xdg = juce::SystemStats::getEnvironmentVariable(variable, {});
+    // Only a path from the root counts: JUCE would also take "~/..." as absolute.
+    const auto base = xdg.startsWithChar('/')
                           ? juce::File(xdg)
-                          : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
-    return base.getChildFile("TALVO").getChildFile("Gyrel").getChildFile("Presets");
+                          : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(fallback);
+    return base.getChildFile("TALVO").getChildFile("Gyrel");
+}
+
+juce::File userPresetFolder() { return userFolder("XDG_DATA_HOME", ".local/share").getChildFile("Presets"); }
+
+juce::String writeWhole(const juce::File& target, const void* data, size_t size)
+{
+    // The temporary file lives beside the target, so the rename never crosses file systems.
+    juce::TemporaryFile temp(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temp.getFile());
+        if (!out.openedOk() || !out.write(data, size))
+            return "Cannot write " + target.getFullPathName() + ".";
+        out.flush();
+        if (out.getStatus().failed())
+            return "Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage();
+    }
+    if (!temp.overwriteTargetFileWithTemporary())
+        return "Cannot replace " + target.getFullPathName() + ".";
+    return {};
 }
 
 UserPresets::UserPresets(juce::File f)
@@ -99,20 +119,7 @@ juce::String UserPresets::save(const juce::String& name, const juce::MemoryBlock
         return checked.error;
     if (!folder.createDirectory())
         return "Cannot create the preset folder " + folder.getFullPathName() + ".";
-    const auto target = fileFor(checked.name);
-    // The temporary file lives beside the target, so the rename never crosses file systems.
-    juce::TemporaryFile temp(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temp.getFile());
-        if (!out.openedOk() || !out.write(state.getData(), state.getSize()))
-            return "Cannot write " + target.getFullPathName() + ".";
-        out.flush();
-        if (out.getStatus().failed())
-            return "Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage();
-    }
-    if (!temp.overwriteTargetFileWithTemporary())
-        return "Cannot replace " + target.getFullPathName() + ".";
-    return {};
+    return writeWhole(fileFor(checked.name), state.getData(), state.getSize());
 }
 
 juce::String UserPresets::rename(const juce::String& from, const juce::String& to) const

@@ -15,9 +15,22 @@ inline constexpr const char* kUserCategory = "User";
 inline constexpr int kMaxNameLength = 64;               // characters, after trimming
 inline constexpr juce::int64 kMaxPresetBytes = 1 << 20; // a state is a few kilobytes
 
-// $XDG_DATA_HOME/TALVO/Gyrel/Presets, or ~/.local/share/TALVO/Gyrel/Presets when XDG_DATA_HOME
-// is unset, empty or not an absolute path (the XDG rule).
+// How a user preset is named beside the factory ones: "User: NAME".
+[[nodiscard]] inline juce::String userPresetLabel(const juce::String& name)
+{
+    return juce::String(kUserCategory) + ": " + name;
+}
+
+// $VARIABLE/TALVO/Gyrel, or ~/FALLBACK/TALVO/Gyrel when the variable is unset, empty or not an
+// absolute path (the XDG rule), e.g. ("XDG_CONFIG_HOME", ".config").
+[[nodiscard]] juce::File userFolder(const char* variable, const char* fallback);
+
+// $XDG_DATA_HOME/TALVO/Gyrel/Presets, or ~/.local/share/TALVO/Gyrel/Presets.
 [[nodiscard]] juce::File userPresetFolder();
+
+// Writes the bytes to a hidden file beside target, then renames it over target, so a reader
+// never meets a half-written file. Returns the problem, or nothing.
+[[nodiscard]] juce::String writeWhole(const juce::File& target, const void* data, size_t size);
 
 // The folder of user presets. Every call looks at the disk afresh; nothing is cached.
 class UserPresets

@@ -90,8 +90,6 @@ private:
     double powerCoef = 0.0;
     juce::SmoothedValue<float> bypassMix{0.0f}; // 0 = processed, 1 = bypassed (the dry signal)
 
-    std::unique_ptr<juce::XmlElement> readState(const void* data, int sizeInBytes) const;
-
     // Formats whose hosts select programs through the program interface hand them over to the
     // message thread; elsewhere (LV2 selects one only by restoring a preset) it is null and a
     // program loads at once. Declared after what it reads and the bank it loads into, so it stops first.

@@ -25,12 +25,18 @@ double syncBeats(float rawDiv) noexcept
     return kSyncDivs[(size_t) choiceIndex(rawDiv, (int) kSyncDivs.size() - 1)].beats;
 }
 
+int syncDivIndex(double beats) noexcept
+{
+    for (size_t k = 0; k < kSyncDivs.size(); ++k)
+        if (kSyncDivs[k].beats == beats)
+            return (int) k;
+    return -1;
+}
+
 const char* syncDivLabel(double beats) noexcept
 {
-    for (const auto& d : kSyncDivs)
-        if (d.beats == beats)
-            return d.label;
-    return "";
+    const int k = syncDivIndex(beats);
+    return k < 0 ? "" : kSyncDivs[(size_t) k].label;
 }
 
 namespace

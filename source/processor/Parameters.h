@@ -37,6 +37,9 @@ inline constexpr std::array<SyncDiv, 12> kSyncDivs{{
 
 // Beats per cycle for a raw "div" value, truncated and limited to the table.
 double syncBeats(float rawDiv) noexcept;
+// The index in kSyncDivs of the division with that many beats per cycle; -1 when none has exactly
+// that many.
+int syncDivIndex(double beats) noexcept;
 // The division of that many beats per cycle ("1 bar"); empty when none has exactly that many.
 const char* syncDivLabel(double beats) noexcept;
 

@@ -140,20 +140,14 @@ juce::ValueTree boundChild(const juce::ValueTree& state, const juce::String& id)
 }
 } // namespace
 
-// The saved state as XML when it is one of ours, else nullptr.
-std::unique_ptr<juce::XmlElement> GyrelProcessor::readState(const void* data, int sizeInBytes) const
-{
-    return presets::readStateXml(data, sizeInBytes);
-}
-
 bool GyrelProcessor::acceptsState(const void* data, int sizeInBytes) const
 {
-    return readState(data, sizeInBytes) != nullptr;
+    return presets::readStateXml(data, sizeInBytes) != nullptr;
 }
 
 void GyrelProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = readState(data, sizeInBytes);
+    const auto xml = presets::readStateXml(data, sizeInBytes);
     if (xml == nullptr)
         return;
     // The state wins over a program the host selected before it.

@@ -35,9 +35,9 @@ const std::vector<float>& kernelTable()
     return table;
 }
 
-float kernel(double u) // u in zero crossings, >= 0
+// u in zero crossings, >= 0; t is kernelTable(), fetched once by the caller.
+float kernel(const std::vector<float>& t, double u)
 {
-    const auto& t = kernelTable();
     const double pos = u * kSteps;
     const auto i = (size_t) pos;
     if (i >= (size_t) (kZeros * kSteps))
@@ -71,6 +71,7 @@ juce::AudioBuffer<float> resampleLoop(const juce::AudioBuffer<float>& in, double
 
     juce::AudioBuffer<float> out(channels, m);
     std::vector<float> weights((size_t) (2.0 * reach) + 3);
+    const auto& table = kernelTable();
     for (int j = 0; j < m; ++j)
     {
         const double centre = j * step;
@@ -80,7 +81,7 @@ juce::AudioBuffer<float> resampleLoop(const juce::AudioBuffer<float>& in, double
         double sum = 0.0;
         for (int k = 0; k < count; ++k)
         {
-            const float w = kernel(std::abs((double) (first + k) - centre) * cutoff);
+            const float w = kernel(table, std::abs((double) (first + k) - centre) * cutoff);
             weights[(size_t) k] = w;
             sum += w;
         }

@@ -78,7 +78,6 @@ void tile(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> ar
         for (int y = y0; y < whole.getBottom(); y += ph)
             for (int x = x0; x < whole.getRight(); x += pw)
                 g.drawImageAt(period, x, y);
-        g.setFillType(juce::FillType(period, juce::AffineTransform::translation(origin)));
         return;
     }
 

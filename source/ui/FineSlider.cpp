@@ -68,8 +68,7 @@ void FineSlider::endWheelGesture()
 void FineSlider::startedDragging()
 {
     // Another gesture (a typed value) closes the burst first, so gestures never overlap.
-    if (wheelGesture != nullptr)
-        endWheelGesture();
+    endWheelGesture();
 }
 
 void FineSlider::timerCallback() { endWheelGesture(); }

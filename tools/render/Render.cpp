@@ -277,34 +277,28 @@ void progress(double done, double total)
 // factory preset, then one of the user's presets.
 void applyPreset(GyrelProcessor& processor, const juce::String& wanted)
 {
-    if (wanted.containsAnyOf("/\\") || wanted.endsWithIgnoreCase(presets::kPresetExtension))
+    const auto loadFile = [&](const juce::File& file)
     {
-        const auto loaded = presets::UserPresets::read(resolve(wanted));
+        const auto loaded = presets::UserPresets::read(file);
         if (loaded.error.isNotEmpty())
             throw Problem{loaded.error};
         processor.bank.loadUser(loaded.preset);
-        return;
-    }
+    };
+    if (wanted.containsAnyOf("/\\") || wanted.endsWithIgnoreCase(presets::kPresetExtension))
+        return loadFile(resolve(wanted));
     const presets::UserPresets store;
     const auto users = store.list();
+    juce::StringArray userLabels;
+    for (const auto& u : users)
+        userLabels.add(presets::userPresetLabel(u.name));
     juce::String error;
-    const int index = render::findPreset(processor.bank, wanted, error,
-                                         [&]
-                                         {
-                                             juce::StringArray names;
-                                             for (const auto& u : users)
-                                                 names.add(juce::String(presets::kUserCategory) + ": " + u.name);
-                                             return names;
-                                         }());
+    const int index = render::findPreset(processor.bank, wanted, error, userLabels);
     if (index >= 0)
         return processor.setCurrentProgram(index);
     const int user = render::findUserPreset(users, wanted);
     if (user < 0)
         throw Problem{error};
-    const auto loaded = presets::UserPresets::read(users[(size_t) user].file);
-    if (loaded.error.isNotEmpty())
-        throw Problem{loaded.error};
-    processor.bank.loadUser(loaded.preset);
+    loadFile(users[(size_t) user].file);
 }
 
 void applySettings(GyrelProcessor& processor, const Options& o)
@@ -574,7 +568,7 @@ int run(const Options& o)
             std::cout << juce::String(i).paddedLeft(' ', 2) << "  " << processor.getProgramName(i) << "\n";
         const presets::UserPresets store;
         for (const auto& u : store.list())
-            std::cout << "    " << presets::kUserCategory << ": " << u.name
+            std::cout << "    " << presets::userPresetLabel(u.name)
                       << (u.problem.isEmpty() ? juce::String() : "  (skipped: " + u.problem + ")") << "\n";
     }
     if (o.listParams)
@@ -628,7 +622,7 @@ int run(const Options& o)
             (o.demo ? juce::String("Demo groove") : input.file.getFileName()) + "  ->  " + out.audioFile.getFileName();
         const auto user = processor.bank.currentUser();
         juce::String subtitle = preset >= 0         ? "Preset " + processor.getProgramName(preset)
-                                : user.isNotEmpty() ? "Preset " + juce::String(presets::kUserCategory) + ": " + user
+                                : user.isNotEmpty() ? "Preset " + presets::userPresetLabel(user)
                                                     : juce::String("No preset");
         for (const auto& s : o.sets)
             subtitle << ", " << s;

@@ -117,7 +117,7 @@ int findUserPreset(const std::vector<presets::UserPresets::Entry>& users, const 
 {
     const auto w = squash(wanted);
     for (size_t i = 0; i < users.size(); ++i)
-        if (squash(users[i].name) == w || squash(juce::String(presets::kUserCategory) + ": " + users[i].name) == w)
+        if (squash(users[i].name) == w || squash(presets::userPresetLabel(users[i].name)) == w)
             return (int) i;
     return -1;
 }
