@@ -66,21 +66,6 @@ inline float sinTurn(double v) noexcept
     return -sinPi(static_cast<float>(a));
 }
 
-// sin(2 pi v) and cos(2 pi v) for |v| < kPhaseLimit from one wrap and fold: with h = 2t - 1
-// and a its fold, sin(2 pi v) = -sin(pi a) as in sinTurn() (the same value), and cos(2 pi v) =
-// -cos(pi h), which is -cos(pi a) where no fold happened and +cos(pi a) where one did. Max
-// error 2.5e-7 on each.
-inline void sinCosTurn(double v, float& s, float& c) noexcept
-{
-    const double t = v - floorSmall(v);
-    const double h = 2.0 * t - 1.0;
-    const double a = h > 0.5 ? 1.0 - h : (h < -0.5 ? -1.0 - h : h);
-    const auto af = static_cast<float>(a);
-    s = -sinPi(af);
-    const float cp = cosPi(af);
-    c = (h > 0.5 || h < -0.5) ? cp : -cp;
-}
-
 // 0.5 - 0.5 cos(pi u) for u in [0, 1] (a smooth ease from 0 to 1): cos(pi u) = sin(pi (0.5 - u)),
 // with 0.5 - u exact in double. Max error 1.5e-7.
 inline float halfCosineEase(double u) noexcept { return 0.5f - 0.5f * sinPi(static_cast<float>(0.5 - u)); }

@@ -133,13 +133,6 @@ OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, 
         pathPoints(
             path, [norm](double v) noexcept { return fastmath::softSquareTurn(v) * norm; }, h, n, px, py);
     }
-    else if (path == Path::gyrel)
-        for (int i = 0; i < n; ++i)
-        {
-            float c = 0.0f;
-            fastmath::sinCosTurn(h[i], px[i], c);
-            py[i] = -c;
-        }
     else
         pathPoints(
             path, [](double v) noexcept { return fastmath::sinTurn(v); }, h, n, px, py);
@@ -314,7 +307,7 @@ void Motion::driftPoints(Shape shape, const double* hs, int len, float* px, floa
     float fromX[kChunk], fromY[kChunk], spanX[kChunk], spanY[kChunk];
     // Segments first (they draw targets in order), then the smooth shape's easing in a pass of
     // its own, which vectorises.
-    const bool smoothEase = detail::isSmooth(shape);
+    const bool smoothEase = shape != Shape::triangle && shape != Shape::ramp && shape != Shape::square;
     for (int i = 0; i < len; ++i)
     {
         const double h = hs[i];

@@ -81,22 +81,9 @@ inline float shapeValueInline(Shape shape, double p) noexcept
     }
 }
 
-// SMOOTH, or a shape the engine does not know, which draws as SMOOTH.
-inline bool isSmooth(Shape shape) noexcept
-{
-    return shape != Shape::triangle && shape != Shape::ramp && shape != Shape::square;
-}
-
 inline PathPoint pathShapeInline(Path path, Shape shape, double phase) noexcept
 {
     const double t = phase - floorExact(phase);
-    if (path == Path::gyrel && isSmooth(shape))
-    {
-        // The circle: sine and cosine from one fold (cos 2 pi t = sin 2 pi (t + 1/4)).
-        float x = 0.0f, c = 0.0f;
-        fastmath::sinCosTurn(t, x, c);
-        return {x, -c};
-    }
     const float x = shapeValueInline(shape, t);
     switch (path)
     {

@@ -83,30 +83,6 @@ std::vector<Case> cases()
          [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
         {"sinTurn far", sweep(3.0e5, 3.0e5 + 2.0, 20000), fm::sinTurn,
          [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
-        {"sinCosTurn sine", sweep(-3.0, 3.0, 600000, {0.0, 0.25, 0.5, 0.75, 1.0, -0.25}),
-         [](double v)
-         {
-             float s, c;
-             fm::sinCosTurn(v, s, c);
-             return s;
-         },
-         [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
-        {"sinCosTurn cosine", sweep(-3.0, 3.0, 600000, {0.0, 0.25, 0.5, 0.75, 1.0, -0.25}),
-         [](double v)
-         {
-             float s, c;
-             fm::sinCosTurn(v, s, c);
-             return c;
-         },
-         [](double v) { return std::cos(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
-        {"sinCosTurn far", sweep(3.0e5, 3.0e5 + 2.0, 20000),
-         [](double v)
-         {
-             float s, c;
-             fm::sinCosTurn(v, s, c);
-             return c;
-         },
-         [](double v) { return std::cos(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
         {"halfCosineEase", sweep(0.0, 1.0, 200000), [](double u) { return fm::halfCosineEase(u); },
          [](double u) { return 0.5L - 0.5L * std::cos(kPi * u); }, 1.5e-7},
         {"cosHalfTurn", sweep(0.0, 1.0, 200000), [](double v) { return fm::cosHalfTurn(v); },
