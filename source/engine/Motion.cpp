@@ -236,6 +236,17 @@ template <Trigger Action> constexpr bool extraStays() noexcept
     return Action != Trigger::restart && Action != Trigger::speed && Action != Trigger::ab;
 }
 
+// The phase after sample k of a block that started at `first`, for a sample loop that has nothing
+// else to do. A product in place of k + 1 sums: it differs from the running sum by under k + 1
+// half-steps of a double at that phase (below 1e-10 of a cycle at the longest wrap), far inside
+// the position budget.
+inline double steppedPhase(double first, double dphase, int k) noexcept
+{
+    return first + static_cast<double>(k + 1) * dphase;
+}
+
+// One sample of the phase and the trigger's action on it; returns H, or the phase alone when
+// the extra phase stays.
 template <Trigger Action> inline double advance(Running& r, const BlockSettings& b, bool hit) noexcept
 {
     if constexpr (Action == Trigger::restart)
@@ -390,6 +401,10 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
     const float amp = p.mode == Mode::manual ? 0.0f : 1.0f;
 
     Running r{trigHp, fastEnv, slowEnv, inputLevel, hitEnv, holdoff, 0, phase, extraPhase, abPosition, abTarget};
+    const double firstPhase = phase;
+    // A replayed detector that OFF never reads and that gives no level: the samples need not be
+    // looked at.
+    const bool deaf = Detector == kDetectReplay && Action == Trigger::off && !b.followsLevel;
     Smoother smooth{xState, yState, xCoef, yCoef};
     Motion* other = call.alongside.motion;
     Smoother otherSmooth{};
@@ -420,13 +435,29 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
                 ox = call.alongside.xs + start;
                 oy = call.alongside.ys + start;
             }
+            if (deaf)
+            {
+                // Nothing to hear: no hit can come, and the hit envelope only decays (or stays 0).
+                r.ho = std::max(r.ho - len, 0);
+                if (r.he != 0.0f)
+                    for (int i = 0; i < len; ++i)
+                        r.he *= b.hitDecay;
+                for (int i = 0; i < len; ++i)
+                {
+                    if (prevLen > 0)
+                        smooth.step(pX, pY, xo, yo, i);
+                    if constexpr (decltype(withOther)::value)
+                        otherSmooth.step(ox, oy, ox, oy, i);
+                }
+                return;
+            }
             for (int i = 0; i < len; ++i)
             {
                 const bool hit = listen<Action, Detector>(r, b, src[i], trace, start + i);
                 levels[i] = r.il;
                 if constexpr (Action == Trigger::depth)
                     hitEnvs[i] = r.he;
-                hs[i] = advance<Action>(r, b, hit); // the phase alone if the extra phase stays
+                hs[i] = advance<Action>(r, b, hit);
                 if (prevLen > 0)
                     smooth.step(pX, pY, xo, yo, i);
                 if constexpr (decltype(withOther)::value)
@@ -439,7 +470,10 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
             listenChunk(std::false_type{});
         for (int i = len; i < prevLen; ++i)
             smooth.step(pX, pY, xo, yo, i);
-        if constexpr (extraStays<Action>())
+        if (deaf)
+            for (int i = 0; i < len; ++i)
+                hs[i] = pathPosition(b, steppedPhase(firstPhase, b.dphase, start + i), r.ex);
+        else if constexpr (extraStays<Action>())
             for (int i = 0; i < len; ++i)
                 hs[i] = pathPosition(b, hs[i], r.ex);
 
@@ -500,7 +534,7 @@ template <Trigger Action, int Detector> OB_VECTOR_CLONES void Motion::run(const 
     hitEnv = r.he;
     holdoff = r.ho;
     hitCount += r.hits;
-    phase = r.ph;
+    phase = deaf ? steppedPhase(firstPhase, b.dphase, n - 1) : r.ph;
     extraPhase = r.ex;
     abPosition = r.abPos;
     abTarget = r.abTo;
