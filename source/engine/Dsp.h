@@ -23,8 +23,18 @@ namespace ob
 // the same value as onePoleStep() with the coefficient picked by target > state, since the
 // picked step is always the larger of the two (both equal the target when the state does). A
 // max, which no compiler turns into a branch that a signal's ups and downs would mispredict, and
-// no wait on picking the coefficient first.
+// no wait on picking the coefficient first. Rounding never reverses an order, so the larger
+// product plus the target is the larger of the two sums: one addition instead of two.
 [[nodiscard]] inline float followStep(float state, float target, float attack, float release) noexcept
+{
+    const float d = state - target;
+    return std::max(d * attack, d * release) + target;
+}
+
+// followStep() for code built with fused multiply-adds: each sum fuses with its product, which
+// makes the chain from one state to the next shorter than the single sum after the max. The
+// same value up to the fused rounding.
+[[nodiscard]] inline float followStepFused(float state, float target, float attack, float release) noexcept
 {
     return std::max(onePoleStep(state, target, attack), onePoleStep(state, target, release));
 }

@@ -107,7 +107,7 @@ OB_INLINE_INTO_CLONES float filterDriveFollow(SectionPair& h, SectionPair& l, fl
         L[i] = v[0];
         R[i] = v[1];
         const float peak = std::max(std::fabs(v[0]), std::fabs(v[1]));
-        e = followStep(e, peak, attack, release);
+        e = followStepFused(e, peak, attack, release);
         envs[i] = e;
         m = std::max(m, e);
     }
