@@ -10,6 +10,7 @@
 // expm1 and tanh), about four float steps near 1. The whole engine's budget against the plain
 // formulas (positions, reduction, output samples) is stated and checked in the reference test.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -60,9 +61,10 @@ inline float cosPi(float x) noexcept
 // step is exact; only the folded argument (|a| <= 0.5) is rounded to float. Max error 2.5e-7.
 inline float sinTurn(double v) noexcept
 {
-    const double t = v - floorSmall(v);                             // [0, 1)
-    const double h = 2.0 * t - 1.0;                                 // sin(2 pi t) = -sin(pi h), h in [-1, 1)
-    const double a = h > 0.5 ? 1.0 - h : (h < -0.5 ? -1.0 - h : h); // sin(pi h) = sin(pi (+-1 - h))
+    const double t = v - floorSmall(v); // [0, 1)
+    const double h = 2.0 * t - 1.0;     // sin(2 pi t) = -sin(pi h), h in [-1, 1)
+    // sin(pi h) = sin(pi (+-1 - h)), with the sign of h: one comparison and one select.
+    const double a = std::fabs(h) > 0.5 ? std::copysign(1.0, h) - h : h;
     return -sinPi(static_cast<float>(a));
 }
 
