@@ -319,7 +319,8 @@ inline void hear(const float* line, int mask, int reads, int len, int len4, cons
 // x[i-2] + a^3 x[i-3]), so the only chain left takes one step per four samples and both loops
 // vectorise, eight lanes wide in float. Each step rounds about as often as the plain float
 // recursion's and the errors are damped by a^4 < 0.9: within a few float steps of the signal,
-// as the plain recursion is.
+// as the plain recursion is. Both ears go through each loop together: their chains are
+// independent, so each hides the other's latency.
 struct LowPass
 {
     float a, b, a2, a3, a4;
@@ -333,26 +334,32 @@ struct LowPass
     {
     }
 
-    void run(float& state, const float* x, int len, float* y) const noexcept
+    void run(float& stateL, float& stateR, const float* xL, const float* xR, int len, float* yL,
+             float* yR) const noexcept
     {
         if (len < 1)
             return;
         const int head = std::min(len, 4);
-        float s = state;
+        float sL = stateL, sR = stateR;
         for (int i = 0; i < head; ++i)
         {
-            s = a * s + b * x[i];
-            y[i] = s;
+            sL = a * sL + b * xL[i];
+            sR = a * sR + b * xR[i];
+            yL[i] = sL;
+            yR[i] = sR;
         }
         for (int i = 4; i < len; ++i)
         {
-            const float near = x[i] + a * x[i - 1];
-            const float far = a2 * x[i - 2] + a3 * x[i - 3];
-            y[i] = b * (near + far);
+            yL[i] = b * ((xL[i] + a * xL[i - 1]) + (a2 * xL[i - 2] + a3 * xL[i - 3]));
+            yR[i] = b * ((xR[i] + a * xR[i - 1]) + (a2 * xR[i - 2] + a3 * xR[i - 3]));
         }
         for (int i = 4; i < len; ++i)
-            y[i] += a4 * y[i - 4];
-        state = y[len - 1];
+        {
+            yL[i] += a4 * yL[i - 4];
+            yR[i] += a4 * yR[i - 4];
+        }
+        stateL = yL[len - 1];
+        stateR = yR[len - 1];
     }
 };
 
@@ -361,8 +368,7 @@ inline void darkenInto(float& shadeL, float& shadeR, const LowPass& lowPass, int
                        float* outR) noexcept
 {
     float shL[kChunk], shR[kChunk];
-    lowPass.run(shadeL, c.accL, len, shL);
-    lowPass.run(shadeR, c.accR, len, shR);
+    lowPass.run(shadeL, shadeR, c.accL, c.accR, len, shL, shR);
     if (outL == nullptr)
         return;
     for (int i = 0; i < len; ++i)
