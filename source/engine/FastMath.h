@@ -89,6 +89,29 @@ inline float halfCosineEase(double u) noexcept { return 0.5f - 0.5f * sinPi(stat
 // Max error 3e-7.
 inline float cosHalfTurn(double v) noexcept { return sinPi(static_cast<float>(0.5 - v)); }
 
+// sin(pi x) and cos(pi x) for |x| <= 0.25, the pan's range: the series above to x^9 and x^8,
+// truncation under 2e-9 and 3e-8, two steps shorter each. Max error 2.5e-7.
+inline float sinPiQuarter(float x) noexcept
+{
+    const float z = x * x;
+    float p = 0.08214588661112819f;
+    p = p * z - 0.5992645293207919f;
+    p = p * z + 2.550164039877345f;
+    p = p * z - 5.167712780049969f;
+    p = p * z + 3.141592653589793f;
+    return x * p;
+}
+
+inline float cosPiQuarter(float x) noexcept
+{
+    const float z = x * x;
+    float p = 0.23533063035889312f;
+    p = p * z - 1.3352627688545893f;
+    p = p * z + 4.058712126416768f;
+    p = p * z - 4.934802200544679f;
+    return p * z + 1.0f;
+}
+
 // Constant-power pan gains for a pan position a, with a margin of pi/40 at both ends:
 // theta = (clamp(a, -1, 1) * 0.9 + 1) * pi/4, gL = sqrt2 cos(theta), gR = sqrt2 sin(theta).
 // With u = theta/pi - 1/4 = 0.225 clamp(a, -1, 1): sqrt2 cos(theta) = cos(pi u) - sin(pi u) and
@@ -96,7 +119,7 @@ inline float cosHalfTurn(double v) noexcept { return sinPi(static_cast<float>(0.
 inline void panGains(float a, float& gL, float& gR) noexcept
 {
     const float u = 0.225f * (a < -1.0f ? -1.0f : (a > 1.0f ? 1.0f : a));
-    const float s = sinPi(u), c = cosPi(u);
+    const float s = sinPiQuarter(u), c = cosPiQuarter(u);
     gL = c - s;
     gR = c + s;
 }
