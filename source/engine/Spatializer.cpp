@@ -167,10 +167,10 @@ struct Geometry
 };
 
 // The smoothed settings of one chunk, one value per sample (or one for the whole block once
-// they rest): the delay terms in samples, the distance, its level divisor and its darkening.
+// they rest): the delay terms in samples, the distance, the level it leaves and its darkening.
 struct Settings
 {
-    float pre[kChunk], mod[kChunk], dist[kChunk], d[kChunk], div[kChunk], keep[kChunk];
+    float pre[kChunk], mod[kChunk], dist[kChunk], d[kChunk], level[kChunk], keep[kChunk];
 };
 
 // What the steps of one chunk hand to each other.
@@ -194,14 +194,16 @@ struct PanMemory
 };
 
 // From the smoothed pre-delay, mod delay (ms) and distance at i: the read offsets in samples,
-// the distance's delay span, its level divisor and the share kept from the room.
+// the distance's delay span, the input's base gain over the distance's divisor (one division
+// per setting rather than per sample: within a float step and a half of dividing each sample's
+// level, exact at distance 0) and the share kept from the room.
 inline void deriveSettings(const Geometry& g, Settings& s, int i) noexcept
 {
     const float d = s.d[i];
     s.pre[i] = s.pre[i] * g.spms + 2.5f;
     s.mod[i] = s.mod[i] * g.spms;
     s.dist[i] = d * g.distSpan;
-    s.div[i] = 1.0f + 1.6f * d;
+    s.level[i] = g.gb / (1.0f + 1.6f * d);
     s.keep[i] = 1.0f - 0.55f * d;
 }
 
@@ -241,7 +243,7 @@ inline void placeSources(const Geometry& g, const Settings& set, const float* x,
         c.delay[1][i] = base + g.itd * left;
         c.delay[2][i] = c.delay[0][i] + g.roomL;
         c.delay[3][i] = c.delay[1][i] + g.roomR;
-        c.gainL0[i] = ((1.0f - 0.22f * back + 0.06f * front) * g.gb) / set.div[k];
+        c.gainL0[i] = (1.0f - 0.22f * back + 0.06f * front) * set.level[k];
         // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
         const float keep = set.keep[k] * (1.0f - 0.85f * back);
         c.mixL[i] = 1.0f - (1.0f - 0.78f * right) * keep;
