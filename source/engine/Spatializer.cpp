@@ -37,34 +37,59 @@ struct ReadSpan
     int lo, hi;
 };
 
-// Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
-// position) and t[i] is its fraction; `span` is what readIndices found. A delay that moves by
-// less than a sample per sample mostly reads a sliding window: when every read of the chunk
-// starts one sample after the one before, the cubic reads the line directly. When they start
-// at most kNearSpan apart from that (a delay gliding by a few samples over the chunk), each
+// The input at line position j for sample i: the one channel's sample, or in stereo both
+// channels' samples weighted by sample i's gains for this ear. The cubic is linear in its taps, so
+// one cubic through the mixed taps is the two channels' cubics mixed, for less than half the work
+// of the second cubic.
+struct Lines
+{
+    const float* line0;
+    const float* line1;
+    const float* gain0;
+    const float* gain1;
+};
+
+template <bool Stereo> OB_INLINE_INTO_CLONES float tap(const Lines& l, int j, int i) noexcept
+{
+    if (Stereo)
+        return l.gain0[i] * l.line0[j] + l.gain1[i] * l.line1[j];
+    return l.line0[j];
+}
+
+// Catmull-Rom reads: sample i's four taps start at line position base[i] (the tap before the
+// integer position) and t[i] is its fraction; `span` is what readIndices found. A delay that
+// moves by less than a sample per sample mostly reads a sliding window: when every read of the
+// chunk starts one sample after the one before, the cubic reads the line directly. When they
+// start at most kNearSpan apart from that (a delay gliding by a few samples over the chunk), each
 // read picks its taps from a short window at its own sample, by selects rather than a gather.
 // Otherwise each read's four taps are copied as one row first. Each way the cubic runs over
 // plain arrays, vectorises, and reads the same taps. len is a multiple of 4, at most kChunk;
 // mask is the line's.
-inline void readCubic(const float* buf, const int* base, const float* t, int len, ReadSpan span, int mask,
-                      float* out) noexcept
+template <bool Stereo>
+OB_INLINE_INTO_CLONES void readCubic(const Lines& l, const int* base, const float* t, int len, ReadSpan span, int mask,
+                                     float* out) noexcept
 {
     if (span.lo == span.hi)
     {
-        const float* w = buf + base[0]; // ends inside the guard
+        const int w = base[0]; // ends inside the guard
         for (int i = 0; i < len; ++i)
-            out[i] = cubic(w[i], w[i + 1], w[i + 2], w[i + 3], t[i]);
+        {
+            const int j = w + i;
+            out[i] = cubic(tap<Stereo>(l, j, i), tap<Stereo>(l, j + 1, i), tap<Stereo>(l, j + 2, i),
+                           tap<Stereo>(l, j + 3, i), t[i]);
+        }
         return;
     }
     // Every window read, up to kNearSpan + 3 past its sample, stays inside the line and guard.
     if (span.hi - span.lo <= kNearSpan && span.lo >= 0 && span.lo + len - 1 + kNearSpan + 3 <= mask + kGuard)
     {
-        const float* w = buf + span.lo;
         for (int i = 0; i < len; ++i)
         {
             const int o = base[i] - i - span.lo;
-            const float* q = w + i;
-            const float v0 = q[0], v1 = q[1], v2 = q[2], v3 = q[3], v4 = q[4], v5 = q[5], v6 = q[6];
+            const int j = span.lo + i;
+            const float v0 = tap<Stereo>(l, j, i), v1 = tap<Stereo>(l, j + 1, i), v2 = tap<Stereo>(l, j + 2, i);
+            const float v3 = tap<Stereo>(l, j + 3, i), v4 = tap<Stereo>(l, j + 4, i), v5 = tap<Stereo>(l, j + 5, i);
+            const float v6 = tap<Stereo>(l, j + 6, i);
             const bool o1 = o >= 1, o2 = o >= 2, o3 = o >= 3;
             const float a0 = o1 ? v1 : v0, a1 = o1 ? v2 : v1, a2 = o1 ? v3 : v2, a3 = o1 ? v4 : v3;
             const float a4 = o1 ? v5 : v4, a5 = o1 ? v6 : v5;
@@ -76,7 +101,16 @@ inline void readCubic(const float* buf, const int* base, const float* t, int len
     }
     float taps[kChunk][4];
     for (int i = 0; i < len; ++i)
-        std::memcpy(taps[i], buf + base[i], sizeof taps[i]);
+    {
+        std::memcpy(taps[i], l.line0 + base[i], sizeof taps[i]);
+        if (Stereo)
+        {
+            float other[4];
+            std::memcpy(other, l.line1 + base[i], sizeof other);
+            for (int k = 0; k < 4; ++k)
+                taps[i][k] = l.gain0[i] * taps[i][k] + l.gain1[i] * other[k];
+        }
+    }
     for (int i = 0; i < len; ++i)
         out[i] = cubic(taps[i][0], taps[i][1], taps[i][2], taps[i][3], t[i]);
 }
@@ -296,13 +330,18 @@ inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, 
     }
 }
 
-// Reads one input channel at both ears (and their reflections) and adds it, panned, into the
-// ears' sums; `first` starts the sums.
-inline void hear(const float* line, int mask, int reads, int len, int len4, const float* gainL, const float* gainR,
-                 bool first, Chunk& c) noexcept
+// Reads the input at both ears (and their reflections) into the ears' sums, panned: in stereo
+// the gains mix the channels at the taps, in mono they scale the read.
+template <bool Stereo>
+OB_INLINE_INTO_CLONES void hear(const float* line0, const float* line1, int mask, int reads, int len, int len4,
+                                Chunk& c) noexcept
 {
     for (int r = 0; r < reads; ++r)
-        readCubic(line, c.base[r], c.frac[r], len4, c.span[r], mask, c.read[r]);
+    {
+        const bool left = (r & 1) == 0;
+        const Lines l{line0, line1, left ? c.gainL0 : c.gainR0, left ? c.gainL1 : c.gainR1};
+        readCubic<Stereo>(l, c.base[r], c.frac[r], len4, c.span[r], mask, c.read[r]);
+    }
     for (int i = 0; i < len; ++i)
     {
         float vL = c.read[0][i], vR = c.read[1][i];
@@ -311,8 +350,8 @@ inline void hear(const float* line, int mask, int reads, int len, int len4, cons
             vL += c.room[i] * c.read[2][i];
             vR += c.room[i] * c.read[3][i];
         }
-        c.accL[i] = (first ? 0.0f : c.accL[i]) + gainL[i] * vL;
-        c.accR[i] = (first ? 0.0f : c.accR[i]) + gainR[i] * vR;
+        c.accL[i] = Stereo ? vL : c.gainL0[i] * vL;
+        c.accR[i] = Stereo ? vR : c.gainR0[i] * vR;
     }
 }
 
@@ -449,17 +488,18 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
                 rooms += set.d[i] > 0.001f ? 1 : 0;
             anyRoom = rooms > 0;
         }
+        const int reads = anyRoom ? 4 : 2;
+        panLevels<Stereo>(g, x, len, pan, c);
         for (int i = len; i < len4; ++i)
+        {
             for (auto& v : c.delay)
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
-        const int reads = anyRoom ? 4 : 2;
+            for (float* v : {c.gainL0, c.gainR0, c.gainL1, c.gainR1})
+                v[i] = 0.0f; // and their mixes finite
+        }
         for (int r = 0; r < reads; ++r)
             c.span[r] = readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
-
-        panLevels<Stereo>(g, x, len, pan, c);
-        hear(line0, lineMask, reads, len, len4, c.gainL0, c.gainR0, true, c);
-        if (Stereo)
-            hear(line1, lineMask, reads, len, len4, c.gainL1, c.gainR1, false, c);
+        hear<Stereo>(line0, line1, lineMask, reads, len, len4, c);
         darkenInto(shadeL, shadeR, lowPass, len, c, outL != nullptr ? outL + start : nullptr,
                    outR != nullptr ? outR + start : nullptr);
         w = (w + len) & lineMask;
