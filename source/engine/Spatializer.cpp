@@ -258,7 +258,7 @@ inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, fl
         deriveSettings(g, out, i);
 }
 
-// From the positions: each ear's delay, the level, the darkening and the reflections' level.
+// From the positions: each ear's delay, the level and the darkening.
 // Settled: the smoothed settings are the same for every sample (index 0 of `set`).
 template <bool Settled>
 inline void placeSources(const Geometry& g, const Settings& set, const float* x, const float* y, int len,
@@ -275,14 +275,22 @@ inline void placeSources(const Geometry& g, const Settings& set, const float* x,
         const float base = set.pre[k] + (0.5f * y[i] + 0.5f) * set.mod[k] + set.dist[k];
         c.delay[0][i] = base + g.itd * right;
         c.delay[1][i] = base + g.itd * left;
-        c.delay[2][i] = c.delay[0][i] + g.roomL;
-        c.delay[3][i] = c.delay[1][i] + g.roomR;
         c.gainL0[i] = (1.0f - 0.22f * back + 0.06f * front) * set.level[k];
         // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
         const float keep = set.keep[k] * (1.0f - 0.85f * back);
         c.mixL[i] = 1.0f - (1.0f - 0.78f * right) * keep;
         c.mixR[i] = 1.0f - (1.0f - 0.78f * left) * keep;
-        const float d = set.d[k];
+    }
+}
+
+// The room reflections' delays and level, for a chunk where some sample has them.
+template <bool Settled> inline void placeReflections(const Geometry& g, const Settings& set, int len, Chunk& c) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        c.delay[2][i] = c.delay[0][i] + g.roomL;
+        c.delay[3][i] = c.delay[1][i] + g.roomR;
+        const float d = set.d[Settled ? 0 : i];
         c.room[i] = d > 0.001f ? 0.32f * d : 0.0f;
     }
 }
@@ -489,6 +497,8 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
             anyRoom = rooms > 0;
         }
         const int reads = anyRoom ? 4 : 2;
+        if (anyRoom)
+            placeReflections<Settled>(g, set, len, c);
         panLevels<Stereo>(g, x, len, pan, c);
         for (int i = len; i < len4; ++i)
         {
