@@ -339,7 +339,8 @@ inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, 
 }
 
 // Reads the input at both ears (and their reflections) into the ears' sums, panned: in stereo
-// the gains mix the channels at the taps, in mono they scale the read.
+// the gains mix the channels at the taps, in mono they scale the read. In stereo the ears' own
+// reads go straight into the sums, so without reflections no pass follows them.
 template <bool Stereo>
 OB_INLINE_INTO_CLONES void hear(const float* line0, const float* line1, int mask, int reads, int len, int len4,
                                 Chunk& c) noexcept
@@ -348,11 +349,14 @@ OB_INLINE_INTO_CLONES void hear(const float* line0, const float* line1, int mask
     {
         const bool left = (r & 1) == 0;
         const Lines l{line0, line1, left ? c.gainL0 : c.gainR0, left ? c.gainL1 : c.gainR1};
-        readCubic<Stereo>(l, c.base[r], c.frac[r], len4, c.span[r], mask, c.read[r]);
+        float* out = Stereo && r < 2 ? (left ? c.accL : c.accR) : c.read[r];
+        readCubic<Stereo>(l, c.base[r], c.frac[r], len4, c.span[r], mask, out);
     }
+    if (Stereo && reads == 2)
+        return;
     for (int i = 0; i < len; ++i)
     {
-        float vL = c.read[0][i], vR = c.read[1][i];
+        float vL = Stereo ? c.accL[i] : c.read[0][i], vR = Stereo ? c.accR[i] : c.read[1][i];
         if (reads == 4 && c.room[i] != 0.0f)
         {
             vL += c.room[i] * c.read[2][i];
