@@ -76,14 +76,39 @@ inline float halfCosineEase(double u) noexcept { return 0.5f - 0.5f * sinPi(stat
 // Max error 3e-7.
 inline float cosHalfTurn(double v) noexcept { return sinPi(static_cast<float>(0.5 - v)); }
 
+// Largest |u| the pan gains below take: 0.9 pi/4 of a quarter turn each side, in half turns.
+constexpr float kPanReach = 0.225f;
+
+// sin(pi x) and cos(pi x) for |x| <= kPanReach: polynomials in x^2 fitted to that range
+// (Chebyshev, cos held at 1 for x = 0), x^7 and x^6 deep where the series above needs x^9 and
+// x^8; truncation under 2e-8 and 5e-8 with the float coefficients. Max error 2.5e-7.
+inline float sinPiPan(float x) noexcept
+{
+    const float z = x * x;
+    float p = -0.5909990086066383f;
+    p = p * z + 2.549903018872011f;
+    p = p * z - 5.167710139241873f;
+    p = p * z + 3.141592649412547f;
+    return x * p;
+}
+
+inline float cosPiPan(float x) noexcept
+{
+    const float z = x * x;
+    float p = -1.317503531618206f;
+    p = p * z + 4.058375576796279f;
+    p = p * z - 4.934801254291494f;
+    return p * z + 1.0f;
+}
+
 // Constant-power pan gains for a pan position a, with a margin of pi/40 at both ends:
 // theta = (clamp(a, -1, 1) * 0.9 + 1) * pi/4, gL = sqrt2 cos(theta), gR = sqrt2 sin(theta).
-// With u = theta/pi - 1/4 = 0.225 clamp(a, -1, 1): sqrt2 cos(theta) = cos(pi u) - sin(pi u) and
-// sqrt2 sin(theta) = cos(pi u) + sin(pi u). Max error 2.5e-7 on each gain (gains up to 1.41).
+// With u = theta/pi - 1/4 = kPanReach clamp(a, -1, 1): sqrt2 cos(theta) = cos(pi u) - sin(pi u)
+// and sqrt2 sin(theta) = cos(pi u) + sin(pi u). Max error 2.5e-7 on each gain (gains up to 1.41).
 inline void panGains(float a, float& gL, float& gR) noexcept
 {
-    const float u = 0.225f * (a < -1.0f ? -1.0f : (a > 1.0f ? 1.0f : a));
-    const float s = sinPi(u), c = cosPi(u);
+    const float u = kPanReach * (a < -1.0f ? -1.0f : (a > 1.0f ? 1.0f : a));
+    const float s = sinPiPan(u), c = cosPiPan(u);
     gL = c - s;
     gR = c + s;
 }

@@ -37,34 +37,59 @@ struct ReadSpan
     int lo, hi;
 };
 
-// Catmull-Rom reads: sample i's four taps start at buf[base[i]] (the tap before the integer
-// position) and t[i] is its fraction; `span` is what readIndices found. A delay that moves by
-// less than a sample per sample mostly reads a sliding window: when every read of the chunk
-// starts one sample after the one before, the cubic reads the line directly. When they start
-// at most kNearSpan apart from that (a delay gliding by a few samples over the chunk), each
+// The input at line position j for sample i: the one channel's sample, or in stereo both
+// channels' samples weighted by sample i's gains for this ear. The cubic is linear in its taps, so
+// one cubic through the mixed taps is the two channels' cubics mixed, for less than half the work
+// of the second cubic.
+struct Lines
+{
+    const float* line0;
+    const float* line1;
+    const float* gain0;
+    const float* gain1;
+};
+
+template <bool Stereo> OB_INLINE_INTO_CLONES float tap(const Lines& l, int j, int i) noexcept
+{
+    if (Stereo)
+        return l.gain0[i] * l.line0[j] + l.gain1[i] * l.line1[j];
+    return l.line0[j];
+}
+
+// Catmull-Rom reads: sample i's four taps start at line position base[i] (the tap before the
+// integer position) and t[i] is its fraction; `span` is what readIndices found. A delay that
+// moves by less than a sample per sample mostly reads a sliding window: when every read of the
+// chunk starts one sample after the one before, the cubic reads the line directly. When they
+// start at most kNearSpan apart from that (a delay gliding by a few samples over the chunk), each
 // read picks its taps from a short window at its own sample, by selects rather than a gather.
 // Otherwise each read's four taps are copied as one row first. Each way the cubic runs over
 // plain arrays, vectorises, and reads the same taps. len is a multiple of 4, at most kChunk;
 // mask is the line's.
-inline void readCubic(const float* buf, const int* base, const float* t, int len, ReadSpan span, int mask,
-                      float* out) noexcept
+template <bool Stereo>
+OB_INLINE_INTO_CLONES void readCubic(const Lines& l, const int* base, const float* t, int len, ReadSpan span, int mask,
+                                     float* out) noexcept
 {
     if (span.lo == span.hi)
     {
-        const float* w = buf + base[0]; // ends inside the guard
+        const int w = base[0]; // ends inside the guard
         for (int i = 0; i < len; ++i)
-            out[i] = cubic(w[i], w[i + 1], w[i + 2], w[i + 3], t[i]);
+        {
+            const int j = w + i;
+            out[i] = cubic(tap<Stereo>(l, j, i), tap<Stereo>(l, j + 1, i), tap<Stereo>(l, j + 2, i),
+                           tap<Stereo>(l, j + 3, i), t[i]);
+        }
         return;
     }
     // Every window read, up to kNearSpan + 3 past its sample, stays inside the line and guard.
     if (span.hi - span.lo <= kNearSpan && span.lo >= 0 && span.lo + len - 1 + kNearSpan + 3 <= mask + kGuard)
     {
-        const float* w = buf + span.lo;
         for (int i = 0; i < len; ++i)
         {
             const int o = base[i] - i - span.lo;
-            const float* q = w + i;
-            const float v0 = q[0], v1 = q[1], v2 = q[2], v3 = q[3], v4 = q[4], v5 = q[5], v6 = q[6];
+            const int j = span.lo + i;
+            const float v0 = tap<Stereo>(l, j, i), v1 = tap<Stereo>(l, j + 1, i), v2 = tap<Stereo>(l, j + 2, i);
+            const float v3 = tap<Stereo>(l, j + 3, i), v4 = tap<Stereo>(l, j + 4, i), v5 = tap<Stereo>(l, j + 5, i);
+            const float v6 = tap<Stereo>(l, j + 6, i);
             const bool o1 = o >= 1, o2 = o >= 2, o3 = o >= 3;
             const float a0 = o1 ? v1 : v0, a1 = o1 ? v2 : v1, a2 = o1 ? v3 : v2, a3 = o1 ? v4 : v3;
             const float a4 = o1 ? v5 : v4, a5 = o1 ? v6 : v5;
@@ -76,7 +101,16 @@ inline void readCubic(const float* buf, const int* base, const float* t, int len
     }
     float taps[kChunk][4];
     for (int i = 0; i < len; ++i)
-        std::memcpy(taps[i], buf + base[i], sizeof taps[i]);
+    {
+        std::memcpy(taps[i], l.line0 + base[i], sizeof taps[i]);
+        if (Stereo)
+        {
+            float other[4];
+            std::memcpy(other, l.line1 + base[i], sizeof other);
+            for (int k = 0; k < 4; ++k)
+                taps[i][k] = l.gain0[i] * taps[i][k] + l.gain1[i] * other[k];
+        }
+    }
     for (int i = 0; i < len; ++i)
         out[i] = cubic(taps[i][0], taps[i][1], taps[i][2], taps[i][3], t[i]);
 }
@@ -167,10 +201,10 @@ struct Geometry
 };
 
 // The smoothed settings of one chunk, one value per sample (or one for the whole block once
-// they rest): the delay terms in samples, the distance, its level divisor and its darkening.
+// they rest): the delay terms in samples, the distance, the level it leaves and its darkening.
 struct Settings
 {
-    float pre[kChunk], mod[kChunk], dist[kChunk], d[kChunk], div[kChunk], keep[kChunk];
+    float pre[kChunk], mod[kChunk], dist[kChunk], d[kChunk], level[kChunk], keep[kChunk];
 };
 
 // What the steps of one chunk hand to each other.
@@ -194,14 +228,16 @@ struct PanMemory
 };
 
 // From the smoothed pre-delay, mod delay (ms) and distance at i: the read offsets in samples,
-// the distance's delay span, its level divisor and the share kept from the room.
+// the distance's delay span, the input's base gain over the distance's divisor (one division
+// per setting rather than per sample: within a float step and a half of dividing each sample's
+// level, exact at distance 0) and the share kept from the room.
 inline void deriveSettings(const Geometry& g, Settings& s, int i) noexcept
 {
     const float d = s.d[i];
     s.pre[i] = s.pre[i] * g.spms + 2.5f;
     s.mod[i] = s.mod[i] * g.spms;
     s.dist[i] = d * g.distSpan;
-    s.div[i] = 1.0f + 1.6f * d;
+    s.level[i] = g.gb / (1.0f + 1.6f * d);
     s.keep[i] = 1.0f - 0.55f * d;
 }
 
@@ -222,7 +258,7 @@ inline void smoothSettings(const PannerParams& p, const Geometry& g, int len, fl
         deriveSettings(g, out, i);
 }
 
-// From the positions: each ear's delay, the level, the darkening and the reflections' level.
+// From the positions: each ear's delay, the level and the darkening.
 // Settled: the smoothed settings are the same for every sample (index 0 of `set`).
 template <bool Settled>
 inline void placeSources(const Geometry& g, const Settings& set, const float* x, const float* y, int len,
@@ -239,14 +275,22 @@ inline void placeSources(const Geometry& g, const Settings& set, const float* x,
         const float base = set.pre[k] + (0.5f * y[i] + 0.5f) * set.mod[k] + set.dist[k];
         c.delay[0][i] = base + g.itd * right;
         c.delay[1][i] = base + g.itd * left;
-        c.delay[2][i] = c.delay[0][i] + g.roomL;
-        c.delay[3][i] = c.delay[1][i] + g.roomR;
-        c.gainL0[i] = ((1.0f - 0.22f * back + 0.06f * front) * g.gb) / set.div[k];
+        c.gainL0[i] = (1.0f - 0.22f * back + 0.06f * front) * set.level[k];
         // Darken the far ear, the back and distant sources; the bright parts combine multiplicatively.
         const float keep = set.keep[k] * (1.0f - 0.85f * back);
         c.mixL[i] = 1.0f - (1.0f - 0.78f * right) * keep;
         c.mixR[i] = 1.0f - (1.0f - 0.78f * left) * keep;
-        const float d = set.d[k];
+    }
+}
+
+// The room reflections' delays and level, for a chunk where some sample has them.
+template <bool Settled> inline void placeReflections(const Geometry& g, const Settings& set, int len, Chunk& c) noexcept
+{
+    for (int i = 0; i < len; ++i)
+    {
+        c.delay[2][i] = c.delay[0][i] + g.roomL;
+        c.delay[3][i] = c.delay[1][i] + g.roomR;
+        const float d = set.d[Settled ? 0 : i];
         c.room[i] = d > 0.001f ? 0.32f * d : 0.0f;
     }
 }
@@ -294,23 +338,32 @@ inline void panLevels(const Geometry& g, const float* x, int len, PanMemory& m, 
     }
 }
 
-// Reads one input channel at both ears (and their reflections) and adds it, panned, into the
-// ears' sums; `first` starts the sums.
-inline void hear(const float* line, int mask, int reads, int len, int len4, const float* gainL, const float* gainR,
-                 bool first, Chunk& c) noexcept
+// Reads the input at both ears (and their reflections) into the ears' sums, panned: in stereo
+// the gains mix the channels at the taps, in mono they scale the read. In stereo the ears' own
+// reads go straight into the sums, so without reflections no pass follows them.
+template <bool Stereo>
+OB_INLINE_INTO_CLONES void hear(const float* line0, const float* line1, int mask, int reads, int len, int len4,
+                                Chunk& c) noexcept
 {
     for (int r = 0; r < reads; ++r)
-        readCubic(line, c.base[r], c.frac[r], len4, c.span[r], mask, c.read[r]);
+    {
+        const bool left = (r & 1) == 0;
+        const Lines l{line0, line1, left ? c.gainL0 : c.gainR0, left ? c.gainL1 : c.gainR1};
+        float* out = Stereo && r < 2 ? (left ? c.accL : c.accR) : c.read[r];
+        readCubic<Stereo>(l, c.base[r], c.frac[r], len4, c.span[r], mask, out);
+    }
+    if (Stereo && reads == 2)
+        return;
     for (int i = 0; i < len; ++i)
     {
-        float vL = c.read[0][i], vR = c.read[1][i];
+        float vL = Stereo ? c.accL[i] : c.read[0][i], vR = Stereo ? c.accR[i] : c.read[1][i];
         if (reads == 4 && c.room[i] != 0.0f)
         {
             vL += c.room[i] * c.read[2][i];
             vR += c.room[i] * c.read[3][i];
         }
-        c.accL[i] = (first ? 0.0f : c.accL[i]) + gainL[i] * vL;
-        c.accR[i] = (first ? 0.0f : c.accR[i]) + gainR[i] * vR;
+        c.accL[i] = Stereo ? vL : c.gainL0[i] * vL;
+        c.accR[i] = Stereo ? vR : c.gainR0[i] * vR;
     }
 }
 
@@ -319,7 +372,8 @@ inline void hear(const float* line, int mask, int reads, int len, int len4, cons
 // x[i-2] + a^3 x[i-3]), so the only chain left takes one step per four samples and both loops
 // vectorise, eight lanes wide in float. Each step rounds about as often as the plain float
 // recursion's and the errors are damped by a^4 < 0.9: within a few float steps of the signal,
-// as the plain recursion is.
+// as the plain recursion is. Both ears go through each loop together: their chains are
+// independent, so each hides the other's latency.
 struct LowPass
 {
     float a, b, a2, a3, a4;
@@ -333,26 +387,32 @@ struct LowPass
     {
     }
 
-    void run(float& state, const float* x, int len, float* y) const noexcept
+    void run(float& stateL, float& stateR, const float* xL, const float* xR, int len, float* yL,
+             float* yR) const noexcept
     {
         if (len < 1)
             return;
         const int head = std::min(len, 4);
-        float s = state;
+        float sL = stateL, sR = stateR;
         for (int i = 0; i < head; ++i)
         {
-            s = a * s + b * x[i];
-            y[i] = s;
+            sL = a * sL + b * xL[i];
+            sR = a * sR + b * xR[i];
+            yL[i] = sL;
+            yR[i] = sR;
         }
         for (int i = 4; i < len; ++i)
         {
-            const float near = x[i] + a * x[i - 1];
-            const float far = a2 * x[i - 2] + a3 * x[i - 3];
-            y[i] = b * (near + far);
+            yL[i] = b * ((xL[i] + a * xL[i - 1]) + (a2 * xL[i - 2] + a3 * xL[i - 3]));
+            yR[i] = b * ((xR[i] + a * xR[i - 1]) + (a2 * xR[i - 2] + a3 * xR[i - 3]));
         }
         for (int i = 4; i < len; ++i)
-            y[i] += a4 * y[i - 4];
-        state = y[len - 1];
+        {
+            yL[i] += a4 * yL[i - 4];
+            yR[i] += a4 * yR[i - 4];
+        }
+        stateL = yL[len - 1];
+        stateR = yR[len - 1];
     }
 };
 
@@ -361,8 +421,7 @@ inline void darkenInto(float& shadeL, float& shadeR, const LowPass& lowPass, int
                        float* outR) noexcept
 {
     float shL[kChunk], shR[kChunk];
-    lowPass.run(shadeL, c.accL, len, shL);
-    lowPass.run(shadeR, c.accR, len, shR);
+    lowPass.run(shadeL, shadeR, c.accL, c.accR, len, shL, shR);
     if (outL == nullptr)
         return;
     for (int i = 0; i < len; ++i)
@@ -441,17 +500,20 @@ void Spatializer::render(const float* in0, const float* in1, int n, const float*
                 rooms += set.d[i] > 0.001f ? 1 : 0;
             anyRoom = rooms > 0;
         }
+        const int reads = anyRoom ? 4 : 2;
+        if (anyRoom)
+            placeReflections<Settled>(g, set, len, c);
+        panLevels<Stereo>(g, x, len, pan, c);
         for (int i = len; i < len4; ++i)
+        {
             for (auto& v : c.delay)
                 v[i] = 3.0f; // any legal delay keeps the padding lanes' taps inside the line
-        const int reads = anyRoom ? 4 : 2;
+            for (float* v : {c.gainL0, c.gainR0, c.gainL1, c.gainR1})
+                v[i] = 0.0f; // and their mixes finite
+        }
         for (int r = 0; r < reads; ++r)
             c.span[r] = readIndices(c.delay[r], len4, w, lineMask, c.base[r], c.frac[r]);
-
-        panLevels<Stereo>(g, x, len, pan, c);
-        hear(line0, lineMask, reads, len, len4, c.gainL0, c.gainR0, true, c);
-        if (Stereo)
-            hear(line1, lineMask, reads, len, len4, c.gainL1, c.gainR1, false, c);
+        hear<Stereo>(line0, line1, lineMask, reads, len, len4, c);
         darkenInto(shadeL, shadeR, lowPass, len, c, outL != nullptr ? outL + start : nullptr,
                    outR != nullptr ? outR + start : nullptr);
         w = (w + len) & lineMask;

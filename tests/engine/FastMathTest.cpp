@@ -78,6 +78,12 @@ std::vector<Case> cases()
          [](double x) { return std::sin(kPi * static_cast<float>(x)); }, 2.5e-7},
         {"cosPi", sweep(-0.5, 0.5, 200000), [](double x) { return fm::cosPi(static_cast<float>(x)); },
          [](double x) { return std::cos(kPi * static_cast<float>(x)); }, 2.5e-7},
+        {"sinPiPan", sweep(-fm::kPanReach, fm::kPanReach, 200000),
+         [](double x) { return fm::sinPiPan(static_cast<float>(x)); },
+         [](double x) { return std::sin(kPi * static_cast<float>(x)); }, 2.5e-7},
+        {"cosPiPan", sweep(-fm::kPanReach, fm::kPanReach, 200000),
+         [](double x) { return fm::cosPiPan(static_cast<float>(x)); },
+         [](double x) { return std::cos(kPi * static_cast<float>(x)); }, 2.5e-7},
         // Phases as the motion forms them: negative, far into a song, both sides of each fold.
         {"sinTurn", sweep(-3.0, 3.0, 600000, {0.0, 0.25, 0.5, 0.75, 1.0, -0.25}), fm::sinTurn,
          [](double v) { return std::sin(2 * kPi * (v - std::floor(v))); }, 2.5e-7},
