@@ -59,14 +59,18 @@ inline float cosPi(float x) noexcept
 
 // sin(2 pi v) for |v| < kPhaseLimit. The phase is wrapped and folded in double, where every
 // step is exact; only the folded argument (|a| <= 0.5) is rounded to float. Max error 2.5e-7.
-inline float sinTurn(double v) noexcept
+// In two halves, so that a loop over many phases can run them as two passes: each pass's chain
+// is then short enough for the core to overlap many samples. sinTurn(v) = -sinPi(turnFold(v)).
+inline float turnFold(double v) noexcept
 {
     const double t = v - floorSmall(v); // [0, 1)
     const double h = 2.0 * t - 1.0;     // sin(2 pi t) = -sin(pi h), h in [-1, 1)
     // sin(pi h) = sin(pi (+-1 - h)), with the sign of h: one comparison and one select.
     const double a = std::fabs(h) > 0.5 ? std::copysign(1.0, h) - h : h;
-    return -sinPi(static_cast<float>(a));
+    return static_cast<float>(a);
 }
+
+inline float sinTurn(double v) noexcept { return -sinPi(turnFold(v)); }
 
 // 0.5 - 0.5 cos(pi u) for u in [0, 1] (a smooth ease from 0 to 1): cos(pi u) = sin(pi (0.5 - u)),
 // with 0.5 - u exact in double. Max error 1.5e-7.

@@ -134,8 +134,24 @@ OB_VECTOR_CLONES void pathChunk(Path path, Shape shape, const double* h, int n, 
             path, [norm](double v) noexcept { return fastmath::softSquareTurn(v) * norm; }, h, n, px, py);
     }
     else
-        pathPoints(
-            path, [](double v) noexcept { return fastmath::sinTurn(v); }, h, n, px, py);
+    {
+        // sinTurn() in two passes (fold, then the polynomial); -sinTurn() is sinPi() of the fold.
+        float folded[kChunk];
+        for (int i = 0; i < n; ++i)
+            folded[i] = fastmath::turnFold(h[i]);
+        for (int i = 0; i < n; ++i)
+            px[i] = -fastmath::sinPi(folded[i]);
+        if (path == Path::gyrel || path == Path::figure8)
+        {
+            for (int i = 0; i < n; ++i)
+                folded[i] = fastmath::turnFold(path == Path::gyrel ? h[i] + 0.25 : 2.0 * h[i]);
+            for (int i = 0; i < n; ++i)
+                py[i] = fastmath::sinPi(folded[i]);
+        }
+        else
+            for (int i = 0; i < n; ++i)
+                py[i] = detail::swingDepth(px[i]);
+    }
 }
 } // namespace
 
