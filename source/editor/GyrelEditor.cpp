@@ -139,11 +139,12 @@ void GyrelEditor::timerCallback()
             tooltipWindow.reset();
 
     // Both ticks always run (single |); the sphere repaints only when its picture may change,
-    // and only the part that does.
+    // and only the parts that do.
     auto& sphere = space.sphere;
     if (sphere.tick(0, processor.posX[0].load(), processor.posY[0].load(), processor.hits[0].load())
         | sphere.tick(1, processor.posX[1].load(), processor.posY[1].load(), processor.hits[1].load()))
-        sphere.repaint(sphere.changedArea());
+        for (const auto& area : sphere.changedAreas())
+            sphere.repaint(area);
 
     mixer.showLevels(processor.inputDb.load(), processor.outputDb.load());
 

@@ -60,10 +60,15 @@ const std::vector<Circle>& wireFrame()
 
 void paintPanel(juce::Graphics& g, float w, float h)
 {
-    g.setColour(ui::colours::sphereLip);
-    g.fillRoundedRectangle(-3.0f, -2.0f, w + 6.0f, h + 6.0f, 8.0f);
-    g.setColour(ui::colours::sphereBezel);
-    g.fillRoundedRectangle(-3.0f, -3.0f, w + 6.0f, h + 6.0f, 8.0f);
+    {
+        // The panel's fill is opaque: the lip and bezel show only round its edge.
+        const juce::Graphics::ScopedSaveState keep(g);
+        g.excludeClipRegion(juce::Rectangle<int>((int) w, (int) h).reduced(8));
+        g.setColour(ui::colours::sphereLip);
+        g.fillRoundedRectangle(-3.0f, -2.0f, w + 6.0f, h + 6.0f, 8.0f);
+        g.setColour(ui::colours::sphereBezel);
+        g.fillRoundedRectangle(-3.0f, -3.0f, w + 6.0f, h + 6.0f, 8.0f);
+    }
 
     const auto bg = ui::colours::sphereTop.interpolatedWith(ui::skinStore().accent, 0.05f);
     g.setGradientFill(juce::ColourGradient::vertical(bg, 0.0f, ui::colours::sphereBottom, h));
@@ -73,15 +78,31 @@ void paintPanel(juce::Graphics& g, float w, float h)
     g.fillRoundedRectangle(0.0f, 0.0f, w, 12.0f, 6.0f);
 }
 
-void paintSphere(juce::Graphics& g, const Geometry& geometry)
+// A square well inside the sphere's opaque body, clear of its antialiased edge.
+juce::Rectangle<int> bodyCore(const Geometry& geometry)
+{
+    const float half = geometry.radius / juce::MathConstants<float>::sqrt2 - 2.0f;
+    if (half <= 0.0f)
+        return {};
+    const auto c = geometry.centre;
+    const int left = (int) std::ceil(c.x - half), top = (int) std::ceil(c.y - half);
+    return juce::Rectangle<int>::leftTopRightBottom(left, top, (int) std::floor(c.x + half),
+                                                    (int) std::floor(c.y + half));
+}
+
+void paintGlow(juce::Graphics& g, const Geometry& geometry)
 {
     const auto c = geometry.centre;
     const float R = geometry.radius;
-
     g.setGradientFill(juce::ColourGradient(kAccent.withAlpha((juce::uint8) 0x21), c, kAccent.withAlpha((juce::uint8) 0),
                                            c.translated(1.5f * R, 0.0f), true));
     fillCircle(g, c, 1.5f * R);
+}
 
+void paintBody(juce::Graphics& g, const Geometry& geometry)
+{
+    const auto c = geometry.centre;
+    const float R = geometry.radius;
     juce::ColourGradient body(ui::colours::sphereLit, c.x - 0.35f * R, c.y - 0.45f * R, ui::colours::sphereDark,
                               c.x + R, c.y + R, true);
     body.addColour(0.55, ui::colours::sphereBody);
@@ -170,16 +191,34 @@ void paintGlass(juce::Graphics& g, float w, float h)
 {
     const juce::Rectangle<float> b{w, h};
     {
-        juce::Graphics::ScopedSaveState saved(g);
+        const juce::Graphics::ScopedSaveState saved(g);
         juce::Path clip;
         clip.addRoundedRectangle(b, 6.0f);
         g.reduceClipRegion(clip);
         g.setOpacity(0.3f);
         g.drawImage(art::load(TalvoArt::glass_png, TalvoArt::glass_pngSize), b, juce::RectanglePlacement::stretchToFit);
     }
-    g.setGradientFill(juce::ColourGradient(ui::colours::glassSheen, 0.0f, 0.0f, juce::Colours::transparentWhite,
-                                           0.25f * w, 0.55f * h, false));
-    g.fillRoundedRectangle(1.0f, 1.0f, w - 2.0f, h - 2.0f, 6.0f);
+    {
+        // Past its end line the sheen is fully transparent and draws nothing: only the rows'
+        // spans up to a few pixels beyond that line are filled.
+        const juce::Point<float> end{0.25f * w, 0.55f * h};
+        const float endDot = end.x * end.x + end.y * end.y;
+        constexpr int band = 8;
+        constexpr float margin = 3.0f;
+        juce::RectangleList<int> lit;
+        for (int y = 0; end.x > 0.0f && (float) y < h; y += band)
+        {
+            const float x = (endDot - end.y * (float) y) / end.x + margin;
+            if (x <= 0.0f)
+                break;
+            lit.add({0, y, (int) std::ceil(juce::jmin(x, w)), band});
+        }
+        const juce::Graphics::ScopedSaveState saved(g);
+        g.reduceClipRegion(lit);
+        g.setGradientFill(juce::ColourGradient(ui::colours::glassSheen, 0.0f, 0.0f, juce::Colours::transparentWhite,
+                                               end.x, end.y, false));
+        g.fillRoundedRectangle(1.0f, 1.0f, w - 2.0f, h - 2.0f, 6.0f);
+    }
     g.setColour(ui::colours::glassEdge);
     g.drawRoundedRectangle(0.5f, 0.5f, w - 1.0f, h - 1.0f, 6.0f, 1.0f);
 }
@@ -204,8 +243,14 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float r)
 
 void paintBackdrop(juce::Graphics& g, int width, int height, const Geometry& geometry)
 {
-    paintPanel(g, (float) width, (float) height);
-    paintSphere(g, geometry);
+    {
+        // The sphere's body is opaque: what lies under its middle need not be drawn.
+        const juce::Graphics::ScopedSaveState keep(g);
+        g.excludeClipRegion(bodyCore(geometry));
+        paintPanel(g, (float) width, (float) height);
+        paintGlow(g, geometry);
+    }
+    paintBody(g, geometry);
     paintWireFrame(g, geometry, false);
     paintFloor(g, geometry);
 }

@@ -53,18 +53,22 @@ static_assert(std::is_trivially_copyable_v<Picture> && alignof(Picture) == 4 && 
 }
 [[nodiscard]] inline bool operator!=(const Picture& a, const Picture& b) { return !(a == b); }
 
-// `base` with the moving parts of `from`: both panners' positions, flashes and trails. A picture
-// that equals this for its last painted one differs from it only where things move.
+// `base` with the moving parts of `from`: both panners' positions, flashes and trails, or those of
+// one panner. A picture that equals this for its last painted one differs from it only where
+// things move.
+[[nodiscard]] inline Picture withMovesOf(Picture base, const Picture& from, int panner)
+{
+    auto& to = base.panner[panner];
+    const auto& moved = from.panner[panner];
+    to.x = moved.x;
+    to.y = moved.y;
+    to.flash = moved.flash;
+    to.trail = moved.trail;
+    return base;
+}
 [[nodiscard]] inline Picture withMovesOf(Picture base, const Picture& from)
 {
-    for (int i = 0; i < 2; ++i)
-    {
-        base.panner[i].x = from.panner[i].x;
-        base.panner[i].y = from.panner[i].y;
-        base.panner[i].flash = from.panner[i].flash;
-        base.panner[i].trail = from.panner[i].trail;
-    }
-    return base;
+    return withMovesOf(withMovesOf(base, from, 0), from, 1);
 }
 
 // The view's own marks, kept between ticks.

@@ -17,6 +17,13 @@ bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 bool same(juce::Point<float> a, juce::Point<float> b) { return same(a.x, b.x) && same(a.y, b.y); }
 
 juce::Point<float> positionOf(const sphere::PannerPicture& p) { return {p.x, p.y}; }
+
+// A marker's radius, its glow's, and the hit ring's centre line while a flash shows.
+float markerRadius(const sphere::PannerPicture& p) { return 9.0f - 3.5f * p.distance; }
+float glowRadius(float marker) { return 3.2f * marker; }
+float ringRadius(float marker, float flash) { return marker + 26.0f * (1.0f - flash); }
+constexpr float kRingStroke = 1.6f;
+constexpr float kWidestTrail = 3.0f;
 } // namespace
 
 SphereView::SphereView(juce::AudioProcessorValueTreeState& parameters, const Published& published)
@@ -68,7 +75,7 @@ bool SphereView::tick(int panner, float x, float p, int hits)
         flash[panner] = (last < 0 || last == hits) ? flash[panner] * 0.86f : 0.86f;
         last = hits;
     }
-    return !everPainted || picture() != painted;
+    return !changedAreas().isEmpty();
 }
 
 juce::Rectangle<int> SphereView::movesArea() const
@@ -78,14 +85,47 @@ juce::Rectangle<int> SphereView::movesArea() const
         .getIntersection(getLocalBounds());
 }
 
-juce::Rectangle<int> SphereView::changedArea() const
+juce::Rectangle<int> SphereView::marksArea(const sphere::Picture& picture, int panner) const
+{
+    const auto& p = picture.panner[panner];
+    if (p.audible == 0)
+        return {};
+    const auto geo = sphere::geometryFor(getWidth(), getHeight());
+    const auto m = sphere::toScreen(geo, positionOf(p));
+    float left = m.x, right = m.x, top = m.y, bottom = m.y;
+    for (const auto& t : trails[panner])
+    {
+        const auto q = sphere::toScreen(geo, t);
+        left = juce::jmin(left, q.x);
+        right = juce::jmax(right, q.x);
+        top = juce::jmin(top, q.y);
+        bottom = juce::jmax(bottom, q.y);
+    }
+    const float s = markerRadius(p);
+    float reach = juce::jmax(std::abs(s), std::abs(glowRadius(s)), 0.5f * kWidestTrail);
+    if (p.flash > 0.0f)
+        reach = juce::jmax(reach, std::abs(ringRadius(s, p.flash)) + 0.5f + 0.5f * kRingStroke);
+    // Two pixels more for the edges' antialiasing.
+    const auto box = juce::Rectangle<float>::leftTopRightBottom(left, top, right, bottom).expanded(reach + 2.0f);
+    if (!(std::isfinite(box.getX()) && std::isfinite(box.getY()) && std::isfinite(box.getRight())
+          && std::isfinite(box.getBottom())))
+        return movesArea();
+    return box.getSmallestIntegerContainer().getIntersection(movesArea());
+}
+
+juce::RectangleList<int> SphereView::changedAreas() const
 {
     if (!everPainted)
         return getLocalBounds();
     const auto now = picture();
-    if (now == painted)
-        return {};
-    return sphere::withMovesOf(painted, now) == now ? movesArea() : getLocalBounds();
+    if (sphere::withMovesOf(painted, now) != now)
+        return getLocalBounds();
+    juce::RectangleList<int> areas;
+    for (int i = 0; i < 2; ++i)
+        if (const auto marks = marksArea(now, i);
+            sphere::withMovesOf(painted, now, i) != painted || marks != marksShown[i])
+            areas.add(marksShown[i].getUnion(marks));
+    return areas;
 }
 
 //==============================================================================
@@ -141,10 +181,27 @@ void SphereView::paint(juce::Graphics& g)
     {
         painted = picture;
         everPainted = true;
+        for (int i = 0; i < 2; ++i)
+            marksShown[i] = marksArea(picture, i);
     }
-    else if (everPainted && clip.contains(movesArea()))
+    else if (everPainted)
     {
-        painted = sphere::withMovesOf(painted, picture);
+        // A panner's marks count as painted once a paint covers both where they were and where
+        // they are; one that covers less leaves them asking, and what it drew of them is kept
+        // among what may still show.
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto marks = marksArea(picture, i);
+            if (clip.contains(marksShown[i].getUnion(marks)))
+            {
+                painted = sphere::withMovesOf(painted, picture, i);
+                marksShown[i] = marks;
+            }
+            else
+            {
+                marksShown[i] = marksShown[i].getUnion(marks.getIntersection(clip));
+            }
+        }
     }
     geometry = sphere::geometryFor(getWidth(), getHeight());
 
@@ -268,15 +325,16 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const sphere::PannerPictu
     {
         const float a = (float) j / n;
         g.setColour(colour.withAlpha(0.5f * a));
-        g.drawLine({sphere::toScreen(geometry, trail[j - 1]), sphere::toScreen(geometry, trail[j])}, 0.5f + 2.5f * a);
+        g.drawLine({sphere::toScreen(geometry, trail[j - 1]), sphere::toScreen(geometry, trail[j])},
+                   0.5f + (kWidestTrail - 0.5f) * a);
     }
 
     const auto m = sphere::toScreen(geometry, positionOf(p));
-    const float s = 9.0f - 3.5f * dist;
+    const float s = markerRadius(p);
 
     g.setGradientFill(juce::ColourGradient(colour.withAlpha((juce::uint8) 0x8C), m, colour.withAlpha((juce::uint8) 0),
-                                           m.translated(3.2f * s, 0.0f), true));
-    sphere::fillCircle(g, m, 3.2f * s);
+                                           m.translated(glowRadius(s), 0.0f), true));
+    sphere::fillCircle(g, m, glowRadius(s));
     g.setColour(colour.withAlpha(1.0f - 0.45f * dist));
     sphere::fillCircle(g, m, s);
     g.setColour(ui::colours::markerGlint);
@@ -284,9 +342,9 @@ void SphereView::paintPanner(juce::Graphics& g, int i, const sphere::PannerPictu
 
     if (p.flash > 0.0f)
     {
-        const float r = s + 26.0f * (1.0f - p.flash);
+        const float r = ringRadius(s, p.flash);
         g.setColour(colour.withAlpha(p.flash));
-        g.drawEllipse(m.x - 0.5f - r, m.y - 0.5f - r, 2.0f * r + 1.0f, 2.0f * r + 1.0f, 1.6f);
+        g.drawEllipse(m.x - 0.5f - r, m.y - 0.5f - r, 2.0f * r + 1.0f, 2.0f * r + 1.0f, kRingStroke);
     }
 }
 

@@ -34,9 +34,11 @@ public:
     // What a paint now would draw.
     [[nodiscard]] sphere::Picture picture() const;
 
-    // Where a paint now would draw differently from the last one: nothing, the box around the
-    // sphere when only positions, trails or flashes moved, else the whole view.
-    [[nodiscard]] juce::Rectangle<int> changedArea() const;
+    // Where a paint now would draw differently from the last one: nothing, the areas around the
+    // marks of the panners that moved when only positions, trails or flashes did, else the whole
+    // view.
+    [[nodiscard]] juce::RectangleList<int> changedAreas() const;
+    [[nodiscard]] juce::Rectangle<int> changedArea() const { return changedAreas().getBounds(); }
 
     std::function<int()> selectedPanner;
     std::deque<juce::Point<float>> trails[2];
@@ -54,6 +56,8 @@ private:
 
     sphere::Picture painted{};
     bool everPainted = false;
+    // Where each panner's marks (trail, marker, glow, ring) may still show from earlier paints.
+    juce::Rectangle<int> marksShown[2];
     juce::uint32 trailVersion[2]{};
 
     // The unmoving parts, drawn once per size, skin and pixel density: everything under the paths
@@ -76,6 +80,8 @@ private:
     void paintText(juce::Graphics& g, const sphere::Picture& picture) const;
 
     [[nodiscard]] juce::Rectangle<int> movesArea() const;
+    // What paintPanner covers for `panner` in `picture` with the current trail.
+    [[nodiscard]] juce::Rectangle<int> marksArea(const sphere::Picture& picture, int panner) const;
     [[nodiscard]] juce::Rectangle<float> textArea() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SphereView)

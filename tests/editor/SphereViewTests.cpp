@@ -706,11 +706,12 @@ TEST_F(SphereRepaint, AMoveAsksForTheSphereAloneAndEveryChangedPixelLiesInIt)
             EXPECT_LT(area.getWidth(), view.getWidth() * 2 / 3);
         }
 
+        const auto areas = view.changedAreas();
         const auto before = last;
         last = render();
         EXPECT_EQ(uitest::countPixels(last, view.getLocalBounds(),
                                       [&](juce::Colour c, int x, int y)
-                                      { return c != before.getPixelAt(x, y) && !area.contains(x, y); }),
+                                      { return c != before.getPixelAt(x, y) && !areas.containsPoint(x, y); }),
                   0);
         settle();
     }
@@ -729,4 +730,62 @@ TEST_F(SphereRepaint, AMoveAsksForTheSphereAloneAndEveryChangedPixelLiesInIt)
         view.paintEntireComponent(g, false);
     }
     EXPECT_EQ(view.changedArea(), view.getLocalBounds());
+}
+
+TEST_F(SphereRepaint, PaintingOnlyTheAskedForAreasGivesTheWholePicture)
+{
+    // Both panners moving on their own paths, one taking hits: each tick's repaint, painted over
+    // what was on screen, must come out as a paint of the whole view would. JUCE rounds an
+    // antialiased edge that crosses a clip's side by a level or so; anything left stale differs
+    // by far more.
+    set("level_p2", -6.0f);
+    set("p1_mode", 3.0f);
+    set("p2_mode", 3.0f);
+    settle();
+    juce::Image screen = last.createCopy();
+    const auto paintAsked = [&](const juce::RectangleList<int>& areas)
+    {
+        juce::Graphics g(screen);
+        g.reduceClipRegion(areas);
+        view.paintEntireComponent(g, false);
+    };
+    const auto differing = [&]
+    {
+        const auto whole = render();
+        return uitest::countPixels(whole, view.getLocalBounds(),
+                                   [&](juce::Colour c, int x, int y)
+                                   {
+                                       const auto o = screen.getPixelAt(x, y);
+                                       return std::abs(c.getRed() - o.getRed()) > 2
+                                              || std::abs(c.getGreen() - o.getGreen()) > 2
+                                              || std::abs(c.getBlue() - o.getBlue()) > 2;
+                                   });
+    };
+
+    // Panner 2 moves, then parks far from Panner 1, whose moves then ask for nothing around it.
+    const juce::Point<float> parked{-0.8f, 0.6f};
+    int leftOut = 0;
+    for (int k = 0; k < 120; ++k)
+    {
+        SCOPED_TRACE(k);
+        const float a = 0.05f * (float) k;
+        proc.posX[0] = 0.6f + 0.3f * std::cos(a);
+        proc.posY[0] = 0.3f * std::sin(a);
+        proc.posX[1] = k < 40 ? -0.8f + 0.01f * (float) (k % 30) : parked.x;
+        proc.posY[1] = k < 40 ? 0.2f : parked.y;
+        if (k % 25 == 0)
+            ++proc.hits[0];
+        for (int i = 0; i < 2; ++i)
+            view.tick(i, proc.posX[i].load(), proc.posY[i].load(), proc.hits[i].load());
+        const auto areas = view.changedAreas();
+        // Once its trail holds only the parked point.
+        if (k >= 40 + (int) SphereView::kTrailLength)
+            leftOut += !areas.containsPoint(sphere::toScreen(view.geometry, parked).roundToInt());
+        // Every other time a paint of another part covers only a piece of it first.
+        if (k % 2 == 1)
+            paintAsked(juce::RectangleList<int>(areas.getRectangle(0)));
+        paintAsked(view.changedAreas());
+        ASSERT_EQ(differing(), 0);
+    }
+    EXPECT_EQ(leftOut, 120 - 40 - (int) SphereView::kTrailLength);
 }
