@@ -138,13 +138,12 @@ void GyrelEditor::timerCallback()
             under != this && !isParentOf(under))
             tooltipWindow.reset();
 
-    // Both ticks always run (single |); the sphere repaints only when its picture may change,
-    // and only the parts that do.
+    // The sphere repaints only when its picture may change, and only the parts that do.
     auto& sphere = space.sphere;
-    if (sphere.tick(0, processor.posX[0].load(), processor.posY[0].load(), processor.hits[0].load())
-        | sphere.tick(1, processor.posX[1].load(), processor.posY[1].load(), processor.hits[1].load()))
-        for (const auto& area : sphere.changedAreas())
-            sphere.repaint(area);
+    for (int i = 0; i < 2; ++i)
+        sphere.advance(i, processor.posX[i].load(), processor.posY[i].load(), processor.hits[i].load());
+    for (const auto& area : sphere.changedAreas())
+        sphere.repaint(area);
 
     mixer.showLevels(processor.inputDb.load(), processor.outputDb.load());
 

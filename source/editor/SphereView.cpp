@@ -57,6 +57,12 @@ sphere::Picture SphereView::picture() const
 //==============================================================================
 bool SphereView::tick(int panner, float x, float p, int hits)
 {
+    advance(panner, x, p, hits);
+    return !changedAreas().isEmpty();
+}
+
+void SphereView::advance(int panner, float x, float p, int hits)
+{
     if (panner == 0 || panner == 1)
     {
         // A trail of one repeated point has only zero-length segments and draws nothing, however
@@ -75,7 +81,6 @@ bool SphereView::tick(int panner, float x, float p, int hits)
         flash[panner] = (last < 0 || last == hits) ? flash[panner] * 0.86f : 0.86f;
         last = hits;
     }
-    return !changedAreas().isEmpty();
 }
 
 juce::Rectangle<int> SphereView::movesArea() const
