@@ -2,6 +2,7 @@
 
 #include "processor/GyrelProcessor.h"
 #include "ui/Art.h"
+#include "ui/Fill.h"
 #include "ui/Layer.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
@@ -172,13 +173,14 @@ void GyrelEditor::paint(juce::Graphics& g)
     if (!(key == faceplateKey))
     {
         faceplate =
-            ui::drawLayer(key.width, key.height, scale, [&](juce::Graphics& fg) { paintFaceplate(fg, key.shown); });
+            ui::drawLayer(key.width, key.height, scale,
+                          [&](juce::Graphics& fg, juce::Image& layer) { paintFaceplate(fg, layer, key.shown); });
         faceplateKey = key;
     }
     ui::paintLayer(g, faceplate, scale);
 }
 
-void GyrelEditor::paintFaceplate(juce::Graphics& g, const ShownPanner& shown)
+void GyrelEditor::paintFaceplate(juce::Graphics& g, juce::Image& layer, const ShownPanner& shown)
 {
     const int w = getWidth(), h = getHeight();
     const float wf = (float) w, hf = (float) h;
@@ -186,16 +188,31 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, const ShownPanner& shown)
 
     // JUCE never shows the faceplate under an opaque child, so none of it is drawn there; a
     // margin keeps the edge pixels that a fractional scale shares between the two.
+    juce::Rectangle<int> hidden;
     if (const auto& sphere = space.sphere; sphere.isOpaque() && sphere.isVisible())
-        g.excludeClipRegion(getLocalArea(&sphere, sphere.getLocalBounds()).reduced(2));
+        hidden = getLocalArea(&sphere, sphere.getLocalBounds()).reduced(2);
+    if (!hidden.isEmpty())
+        g.excludeClipRegion(hidden);
 
     const auto plate =
         skin.plateImage.isValid() ? skin.plateImage : art::load(TalvoArt::rack_plate_png, TalvoArt::rack_plate_pngSize);
     art::tile(g, plate, {0.0f, 0.0f, wf, hf}, {-137.0f, -61.0f});
 
-    g.setGradientFill(
-        juce::ColourGradient(ui::colours::sheen, 0.0f, 0.0f, ui::colours::plateShade, 0.3f * wf, hf, false));
-    g.fillRect(0.0f, 0.0f, wf, hf);
+    // At a whole number of pixels per unit the sheen covers each pixel wholly, and the direct
+    // blend gives the renderer's pixels in a fraction of its time.
+    const juce::ColourGradient sheen(ui::colours::sheen, 0.0f, 0.0f, ui::colours::plateShade, 0.3f * wf, hf, false);
+    if (const float s = ui::pixelScale(g);
+        s == std::round(s) && layer.getWidth() == w * (int) s && layer.getHeight() == h * (int) s)
+    {
+        juce::RectangleList<int> area(layer.getBounds());
+        area.subtract(hidden * (int) s);
+        ui::blendLinearGradient(layer, sheen, (int) s, area);
+    }
+    else
+    {
+        g.setGradientFill(sheen);
+        g.fillRect(0.0f, 0.0f, wf, hf);
+    }
 
     g.setColour(ui::colours::plateEdge);
     g.fillRect(0.0f, 0.0f, wf, 1.5f);
