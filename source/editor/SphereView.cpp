@@ -220,9 +220,9 @@ void SphereView::paint(juce::Graphics& g)
         background =
             ui::drawLayer(getWidth(), getHeight(), scale,
                           [this](juce::Graphics& gl) { sphere::paintBackdrop(gl, getWidth(), getHeight(), geometry); });
-        glass =
-            ui::drawLayer(getWidth(), getHeight(), scale,
-                          [this](juce::Graphics& gl) { sphere::paintFront(gl, getWidth(), getHeight(), geometry); });
+        glass = ui::drawLayer(getWidth(), getHeight(), scale,
+                              [this](juce::Graphics& gl, juce::Image& layer)
+                              { sphere::paintFront(gl, layer, getWidth(), getHeight(), geometry); });
         layerSize = getLocalBounds();
         layerScale = scale;
         layerAccent = accent;

@@ -11,4 +11,11 @@ namespace ui
 // a shape that covers each pixel of `area` wholly (scale a whole number, `area` in its pixels).
 void blendLinearGradient(juce::Image& image, const juce::ColourGradient& gradient, int scale,
                          const juce::RectangleList<int>& area);
+
+// Draws `source` (ARGB) through `transform` (device pixels; a scale and a translation only) at
+// `opacity`, resampled above the lowest quality, into the ARGB `image` where `clip` (its edge
+// table in `image`'s pixels) lets it: the pixels JUCE's software renderer draws with that clip.
+// Returns false, drawing nothing, for a transform or format it does not take.
+bool drawStretched(juce::Image& image, const juce::Image& source, const juce::AffineTransform& transform, float opacity,
+                   juce::EdgeTable clip);
 } // namespace ui

@@ -71,3 +71,44 @@ TEST(Fill, LinearGradientBlendsAsTheRendererDoes)
                 EXPECT_EQ(differingPixels(direct, expected), 0);
             }
 }
+
+TEST(Fill, StretchedImageDrawsAsTheRendererDoes)
+{
+    // Through a rounded clip, as the sphere's glass is drawn, growing and shrinking.
+    struct Case
+    {
+        int srcW, srcH, w, h;
+    };
+    for (const auto c : {Case{512, 320, 800, 380}, Case{512, 320, 801, 379}, Case{40, 30, 147, 73},
+                         Case{300, 500, 60, 200}, Case{2, 2, 33, 40}})
+        for (const int scale : {1, 2})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << c.srcW << "x" << c.srcH << " into " << c.w << "x" << c.h << " at " << scale);
+            const auto source = noise(c.srcW, c.srcH);
+            const auto base = noise(c.w * scale, c.h * scale);
+            const juce::Rectangle<float> b{(float) c.w, (float) c.h};
+            const juce::RectanglePlacement stretch(juce::RectanglePlacement::stretchToFit);
+            juce::Path rounded;
+            rounded.addRoundedRectangle(b, 6.0f);
+            const auto device = scale == 1 ? juce::AffineTransform() : juce::AffineTransform::scale((float) scale);
+
+            auto expected = base.createCopy();
+            {
+                juce::Graphics g(expected);
+                g.addTransform(device);
+                g.reduceClipRegion(rounded);
+                g.setOpacity(0.3f);
+                g.drawImage(source, b, stretch);
+            }
+
+            auto direct = base.createCopy();
+            juce::EdgeTable clip(juce::RectangleList<int>(direct.getBounds()));
+            clip.clipToEdgeTable(juce::EdgeTable(clip.getMaximumBounds(), rounded, device));
+            const auto fit = stretch.getTransformToFit(source.getBounds().toFloat(), b);
+            ASSERT_TRUE(ui::drawStretched(direct, source, scale == 1 ? fit : fit.followedBy(device), 0.3f, clip));
+
+            ASSERT_GT(differingPixels(base, expected), 0);
+            EXPECT_EQ(differingPixels(direct, expected), 0);
+        }
+}
