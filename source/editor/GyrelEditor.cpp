@@ -2,6 +2,7 @@
 
 #include "processor/GyrelProcessor.h"
 #include "ui/Art.h"
+#include "ui/Fill.h"
 #include "ui/Layer.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
@@ -138,13 +139,12 @@ void GyrelEditor::timerCallback()
             under != this && !isParentOf(under))
             tooltipWindow.reset();
 
-    // Both ticks always run (single |); the sphere repaints only when its picture may change,
-    // and only the parts that do.
+    // The sphere repaints only when its picture may change, and only the parts that do.
     auto& sphere = space.sphere;
-    if (sphere.tick(0, processor.posX[0].load(), processor.posY[0].load(), processor.hits[0].load())
-        | sphere.tick(1, processor.posX[1].load(), processor.posY[1].load(), processor.hits[1].load()))
-        for (const auto& area : sphere.changedAreas())
-            sphere.repaint(area);
+    for (int i = 0; i < 2; ++i)
+        sphere.advance(i, processor.posX[i].load(), processor.posY[i].load(), processor.hits[i].load());
+    for (const auto& area : sphere.changedAreas())
+        sphere.repaint(area);
 
     mixer.showLevels(processor.inputDb.load(), processor.outputDb.load());
 
@@ -173,13 +173,14 @@ void GyrelEditor::paint(juce::Graphics& g)
     if (!(key == faceplateKey))
     {
         faceplate =
-            ui::drawLayer(key.width, key.height, scale, [&](juce::Graphics& fg) { paintFaceplate(fg, key.shown); });
+            ui::drawLayer(key.width, key.height, scale,
+                          [&](juce::Graphics& fg, juce::Image& layer) { paintFaceplate(fg, layer, key.shown); });
         faceplateKey = key;
     }
     ui::paintLayer(g, faceplate, scale);
 }
 
-void GyrelEditor::paintFaceplate(juce::Graphics& g, const ShownPanner& shown)
+void GyrelEditor::paintFaceplate(juce::Graphics& g, juce::Image& layer, const ShownPanner& shown)
 {
     const int w = getWidth(), h = getHeight();
     const float wf = (float) w, hf = (float) h;
@@ -187,16 +188,31 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, const ShownPanner& shown)
 
     // JUCE never shows the faceplate under an opaque child, so none of it is drawn there; a
     // margin keeps the edge pixels that a fractional scale shares between the two.
+    juce::Rectangle<int> hidden;
     if (const auto& sphere = space.sphere; sphere.isOpaque() && sphere.isVisible())
-        g.excludeClipRegion(getLocalArea(&sphere, sphere.getLocalBounds()).reduced(2));
+        hidden = getLocalArea(&sphere, sphere.getLocalBounds()).reduced(2);
+    if (!hidden.isEmpty())
+        g.excludeClipRegion(hidden);
 
     const auto plate =
         skin.plateImage.isValid() ? skin.plateImage : art::load(TalvoArt::rack_plate_png, TalvoArt::rack_plate_pngSize);
     art::tile(g, plate, {0.0f, 0.0f, wf, hf}, {-137.0f, -61.0f});
 
-    g.setGradientFill(
-        juce::ColourGradient(ui::colours::sheen, 0.0f, 0.0f, ui::colours::plateShade, 0.3f * wf, hf, false));
-    g.fillRect(0.0f, 0.0f, wf, hf);
+    // At a whole number of pixels per unit the sheen covers each pixel wholly, and the direct
+    // blend gives the renderer's pixels in a fraction of its time.
+    const juce::ColourGradient sheen(ui::colours::sheen, 0.0f, 0.0f, ui::colours::plateShade, 0.3f * wf, hf, false);
+    if (const float s = ui::pixelScale(g);
+        s == std::round(s) && layer.getWidth() == w * (int) s && layer.getHeight() == h * (int) s)
+    {
+        juce::RectangleList<int> area(layer.getBounds());
+        area.subtract(hidden * (int) s);
+        ui::blendLinearGradient(layer, sheen, (int) s, area);
+    }
+    else
+    {
+        g.setGradientFill(sheen);
+        g.fillRect(0.0f, 0.0f, wf, hf);
+    }
 
     g.setColour(ui::colours::plateEdge);
     g.fillRect(0.0f, 0.0f, wf, 1.5f);

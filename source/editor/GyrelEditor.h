@@ -84,7 +84,7 @@ private:
 
     // Everything under the controls that only a resize, the display scale, the shown tab or the
     // link changes; drawn once into `faceplate` at the display's pixel density.
-    void paintFaceplate(juce::Graphics& g, const ShownPanner& shown);
+    void paintFaceplate(juce::Graphics& g, juce::Image& layer, const ShownPanner& shown);
 
     juce::Image faceplate;
     FaceplateKey faceplateKey;

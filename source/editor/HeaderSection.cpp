@@ -14,10 +14,15 @@ using params::GlobalParam;
 
 constexpr int kRowInset = 66; // the header row lines up with the rack ears' inner edge
 
-// "MATCH +1.3 dB": one decimal, its sign always shown; values that round to zero read +0.0.
-juce::String matchText(float db)
+// The amount gain match shows, in tenths of a dB.
+int matchTenths(float db)
 {
-    const int tenths = std::isfinite(db) ? juce::roundToInt(juce::jlimit(-999.0f, 999.0f, db) * 10.0f) : 0;
+    return std::isfinite(db) ? juce::roundToInt(juce::jlimit(-999.0f, 999.0f, db) * 10.0f) : 0;
+}
+
+// "MATCH +1.3 dB": one decimal, its sign always shown; values that round to zero read +0.0.
+juce::String matchText(int tenths)
+{
     const int magnitude = std::abs(tenths);
     return juce::String("MATCH ") + (tenths < 0 ? "-" : "+") + juce::String(magnitude / 10) + "."
            + juce::String(magnitude % 10) + " dB";
@@ -77,7 +82,16 @@ void HeaderSection::update(float matchDb)
     // The preset display follows the bank on the editor's tick (it costs no wake-up of its own).
     presetBar->timerCallback();
 
-    // Buttons repaint only when their text really changes.
-    compareButton.setButtonText(compareButton.getToggleState() ? "HEARING DRY" : "COMPARE");
-    gainMatchButton.setButtonText(gainMatchButton.getToggleState() ? matchText(matchDb) : "GAIN MATCH");
+    // A text is formed only when what it shows changes, so a steady tick builds no strings.
+    if (const bool dry = compareButton.getToggleState(); dry != compareShown)
+    {
+        compareShown = dry;
+        compareButton.setButtonText(dry ? "HEARING DRY" : "COMPARE");
+    }
+    const int match = gainMatchButton.getToggleState() ? matchTenths(matchDb) : kNoMatch;
+    if (match != matchShown)
+    {
+        matchShown = match;
+        gainMatchButton.setButtonText(match == kNoMatch ? juce::String("GAIN MATCH") : matchText(match));
+    }
 }

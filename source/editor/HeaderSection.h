@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <memory>
 
 // The strip across the top: the brand on the left, the preset display, compare and gain match on
@@ -29,5 +30,10 @@ public:
     std::unique_ptr<presets::PresetBar> presetBar;
 
 private:
+    // What the buttons' texts were last set for; gain match shows kNoMatch while off.
+    static constexpr int kNoMatch = std::numeric_limits<int>::min();
+    bool compareShown = false;
+    int matchShown = kNoMatch;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeaderSection)
 };

@@ -119,6 +119,11 @@ void PannerControls::update(bool linked)
 {
     if (!mode.isVisible())
         return;
+    // Nothing else sets what this decides, so the same inputs would set the same states again.
+    const Inputs now{mode.selected, trigger.selected, linked};
+    if (applied == now)
+        return;
+    applied = now;
 
     const auto m = static_cast<ob::Mode>(mode.selected);
     const auto t = static_cast<ob::Trigger>(trigger.selected);
@@ -141,3 +146,5 @@ void PannerControls::update(bool linked)
     for (juce::Component* c : {&sens, &trigHp})
         setLive(*c, listening && !linked);
 }
+
+void PannerControls::reapply() { applied.reset(); }

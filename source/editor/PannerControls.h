@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The controls that edit one panner. The component is the motion area and lays out its motion
@@ -29,6 +30,10 @@ public:
 
     // Follows mode, trigger and link; does nothing while this set is hidden.
     void update(bool linked);
+
+    // The next update applies everything even if mode, trigger and link are as before: for when
+    // the controls' visibility was set from outside.
+    void reapply();
 
     const int index;
 
@@ -52,5 +57,18 @@ public:
     ui::Knob trigHp;
 
 private:
+    // What the last update applied.
+    struct Inputs
+    {
+        int mode = 0, trigger = 0;
+        bool linked = false;
+
+        [[nodiscard]] bool operator==(const Inputs& o) const noexcept
+        {
+            return mode == o.mode && trigger == o.trigger && linked == o.linked;
+        }
+    };
+    std::optional<Inputs> applied;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PannerControls)
 };

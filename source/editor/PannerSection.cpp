@@ -51,6 +51,7 @@ void PannerSection::show(int index, bool linked)
         set.setVisible(i == index);
         for (auto* c : set.all())
             c->setVisible(i == index);
+        set.reapply(); // rate and div were both just shown
     }
     update(linked);
 }

@@ -1,6 +1,8 @@
 #include "editor/SphereBackdrop.h"
 
 #include "ui/Art.h"
+#include "ui/Fill.h"
+#include "ui/Layer.h"
 #include "ui/Palette.h"
 #include "ui/Skin.h"
 #include "ui/Type.h"
@@ -187,16 +189,35 @@ void paintFloor(juce::Graphics& g, const Geometry& geometry)
     label("R", {c.x + 1.08f * R, c.y});
 }
 
-void paintGlass(juce::Graphics& g, float w, float h)
+void paintGlass(juce::Graphics& g, juce::Image& layer, int width, int height)
 {
+    const float w = (float) width, h = (float) height;
     const juce::Rectangle<float> b{w, h};
     {
         const juce::Graphics::ScopedSaveState saved(g);
         juce::Path clip;
         clip.addRoundedRectangle(b, 6.0f);
         g.reduceClipRegion(clip);
-        g.setOpacity(0.3f);
-        g.drawImage(art::load(TalvoArt::glass_png, TalvoArt::glass_pngSize), b, juce::RectanglePlacement::stretchToFit);
+        constexpr float opacity = 0.3f;
+        g.setOpacity(opacity);
+        const auto glass = art::load(TalvoArt::glass_png, TalvoArt::glass_pngSize);
+        const juce::RectanglePlacement stretch(juce::RectanglePlacement::stretchToFit);
+
+        // The renderer resamples the glass pixel by pixel; at a whole number of pixels per unit
+        // its very steps are taken here with each source line's pass along x kept between rows.
+        bool drawn = false;
+        if (const float s = ui::pixelScale(g); glass.isValid() && s == std::round(s)
+                                               && layer.getWidth() == width * (int) s
+                                               && layer.getHeight() == height * (int) s)
+        {
+            const auto device = s == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale(s);
+            juce::EdgeTable edges(juce::RectangleList<int>(layer.getBounds()));
+            edges.clipToEdgeTable(juce::EdgeTable(edges.getMaximumBounds(), clip, device));
+            const auto fit = stretch.getTransformToFit(glass.getBounds().toFloat(), b);
+            drawn = ui::drawStretched(layer, glass, s == 1.0f ? fit : fit.followedBy(device), opacity, edges);
+        }
+        if (!drawn)
+            g.drawImage(glass, b, stretch);
     }
     {
         // Past its end line the sheen is fully transparent and draws nothing: only the rows'
@@ -255,10 +276,10 @@ void paintBackdrop(juce::Graphics& g, int width, int height, const Geometry& geo
     paintFloor(g, geometry);
 }
 
-void paintFront(juce::Graphics& g, int width, int height, const Geometry& geometry)
+void paintFront(juce::Graphics& g, juce::Image& layer, int width, int height, const Geometry& geometry)
 {
     paintWireFrame(g, geometry, true);
     paintRim(g, geometry);
-    paintGlass(g, (float) width, (float) height);
+    paintGlass(g, layer, width, height);
 }
 } // namespace sphere

@@ -57,6 +57,12 @@ sphere::Picture SphereView::picture() const
 //==============================================================================
 bool SphereView::tick(int panner, float x, float p, int hits)
 {
+    advance(panner, x, p, hits);
+    return !changedAreas().isEmpty();
+}
+
+void SphereView::advance(int panner, float x, float p, int hits)
+{
     if (panner == 0 || panner == 1)
     {
         // A trail of one repeated point has only zero-length segments and draws nothing, however
@@ -75,7 +81,6 @@ bool SphereView::tick(int panner, float x, float p, int hits)
         flash[panner] = (last < 0 || last == hits) ? flash[panner] * 0.86f : 0.86f;
         last = hits;
     }
-    return !changedAreas().isEmpty();
 }
 
 juce::Rectangle<int> SphereView::movesArea() const
@@ -215,9 +220,9 @@ void SphereView::paint(juce::Graphics& g)
         background =
             ui::drawLayer(getWidth(), getHeight(), scale,
                           [this](juce::Graphics& gl) { sphere::paintBackdrop(gl, getWidth(), getHeight(), geometry); });
-        glass =
-            ui::drawLayer(getWidth(), getHeight(), scale,
-                          [this](juce::Graphics& gl) { sphere::paintFront(gl, getWidth(), getHeight(), geometry); });
+        glass = ui::drawLayer(getWidth(), getHeight(), scale,
+                              [this](juce::Graphics& gl, juce::Image& layer)
+                              { sphere::paintFront(gl, layer, getWidth(), getHeight(), geometry); });
         layerSize = getLocalBounds();
         layerScale = scale;
         layerAccent = accent;

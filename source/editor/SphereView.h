@@ -30,6 +30,9 @@ public:
     // the next paint may differ from the last one; the caller ticks both panners and repaints only
     // if either says so.
     bool tick(int panner, float x, float p, int hits);
+    // The same step without asking what changed: the editor steps both panners, then asks
+    // changedAreas once, forming the picture once per tick instead of three times.
+    void advance(int panner, float x, float p, int hits);
 
     // What a paint now would draw.
     [[nodiscard]] sphere::Picture picture() const;

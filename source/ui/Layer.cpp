@@ -6,13 +6,19 @@ float pixelScale(juce::Graphics& g) { return juce::jmax(g.getInternalContext().g
 
 juce::Image drawLayer(int width, int height, float scale, const std::function<void(juce::Graphics&)>& draw)
 {
+    return drawLayer(width, height, scale, [&draw](juce::Graphics& g, juce::Image&) { draw(g); });
+}
+
+juce::Image drawLayer(int width, int height, float scale,
+                      const std::function<void(juce::Graphics&, juce::Image&)>& draw)
+{
     const int w = juce::roundToInt((float) width * scale), h = juce::roundToInt((float) height * scale);
     if (w <= 0 || h <= 0)
         return {};
     juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(scale));
-    draw(g);
+    draw(g, image);
     return image;
 }
 

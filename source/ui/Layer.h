@@ -15,6 +15,9 @@ namespace ui
 // `scale` pixels per logical pixel; invalid when the area has no pixels.
 [[nodiscard]] juce::Image drawLayer(int width, int height, float scale,
                                     const std::function<void(juce::Graphics&)>& draw);
+// The same, for a drawing that also writes the layer's pixels itself (`draw` gets the layer too).
+[[nodiscard]] juce::Image drawLayer(int width, int height, float scale,
+                                    const std::function<void(juce::Graphics&, juce::Image&)>& draw);
 
 // Copies a layer drawn at `scale` back at the origin, fully opaque; an invalid layer draws nothing.
 void paintLayer(juce::Graphics& g, const juce::Image& layer, float scale);
