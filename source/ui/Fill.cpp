@@ -1,10 +1,7 @@
 #include "ui/Fill.h"
 
+#include <algorithm>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ui
 {
@@ -69,29 +66,44 @@ struct LinearIndex
     bool vertical = false, horizontal = false;
 };
 
-#if defined(__SSE2__)
-// PixelARGB::blend on four pixels: each channel becomes min(255, src + dest * (256 - src alpha) / 256).
-inline __m128i blend4(__m128i dest, __m128i src) noexcept
+// PixelARGB::blend over n pixels as plain 32-bit arithmetic the compiler widens: two channels a
+// word (the even and the odd bytes), each becoming min(255, src + dest * (256 - src alpha) / 256);
+// faded, the source is first taken to src * alpha / 256 a channel, as PixelARGB::blend with an
+// extra alpha does.
+template <bool Faded>
+void blendRun(juce::PixelARGB* dest, const juce::PixelARGB* src, int n, juce::uint32 alpha) noexcept
 {
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
-    const auto half = [&](__m128i d, __m128i s)
+    // JUCE declares its pixel packed, but an image's rows and pixels are whole words, so they are
+    // read and written as such.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Waddress-of-packed-member"
+    auto* d = reinterpret_cast<juce::uint32*>(dest);
+    const auto* s = reinterpret_cast<const juce::uint32*>(src);
+#pragma GCC diagnostic pop
+    constexpr juce::uint32 mask = 0x00ff00ff;
+    const auto clamp = [](juce::uint32 x) noexcept { return (x | (0x01000100u - ((x >> 8) & 0x00010001u))) & mask; };
+    for (int i = 0; i < n; ++i)
     {
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), 8), s);
-    };
-    return _mm_packus_epi16(half(_mm_unpacklo_epi8(dest, zero), _mm_unpacklo_epi8(src, zero)),
-                            half(_mm_unpackhi_epi8(dest, zero), _mm_unpackhi_epi8(src, zero)));
+        juce::uint32 rb = s[i] & mask, ag = (s[i] >> 8) & mask;
+        if constexpr (Faded)
+        {
+            rb = (rb * alpha >> 8) & mask;
+            ag = (ag * alpha >> 8) & mask;
+        }
+        const juce::uint32 keep = 0x100 - (ag >> 16);
+        rb += ((d[i] & mask) * keep >> 8) & mask;
+        ag += (((d[i] >> 8) & mask) * keep >> 8) & mask;
+        d[i] = clamp(rb) | (clamp(ag) << 8);
+    }
 }
 
-// The first step of PixelARGB::blend with an extra alpha: each channel becomes src * alpha / 256;
-// blend4 then adds it as it would.
-inline __m128i fade4(__m128i src, int alpha) noexcept
+void blendRun(juce::PixelARGB* dest, const juce::PixelARGB* src, int n, int alpha) noexcept
 {
-    const __m128i zero = _mm_setzero_si128(), a = _mm_set1_epi16((short) alpha);
-    return _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), a), 8),
-                            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), a), 8));
+    if (alpha < 0xfe)
+        blendRun<true>(dest, src, n, (juce::uint32) alpha);
+    else
+        blendRun<false>(dest, src, n, 0);
 }
-#endif
 // A line's source positions in 1/256 source pixels, as the renderer's span interpolator steps
 // them (TransformedImageSpanInterpolator): one line of `count` pixels from `first`.
 void spanPositions(const juce::AffineTransform& inverse, int first, int count, float y, int* hiResX, int& hiResY)
@@ -210,24 +222,7 @@ public:
             span.resize((size_t) width);
         generate(span.data(), x, width);
         alphaLevel = (alphaLevel * extraAlpha) >> 8;
-        auto* d = linePixels + x;
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 4 <= width; i += 4)
-        {
-            auto* at = reinterpret_cast<__m128i*>(d + i);
-            auto p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span.data() + i));
-            if (alphaLevel < 0xfe)
-                p = fade4(p, alphaLevel);
-            _mm_storeu_si128(at, blend4(_mm_loadu_si128(at), p));
-        }
-#endif
-        if (alphaLevel < 0xfe)
-            for (; i < width; ++i)
-                d[i].blend(span[(size_t) i], (juce::uint32) alphaLevel);
-        else
-            for (; i < width; ++i)
-                d[i].blend(span[(size_t) i]);
+        blendRun(linePixels + x, span.data(), width, alphaLevel);
     }
 
     void handleEdgeTableLineFull(int x, int width) noexcept { handleEdgeTableLine(x, width, 255); }
@@ -364,6 +359,7 @@ bool drawStretched(juce::Image& image, const juce::Image& source, const juce::Af
 void blendLinearGradient(juce::Image& image, const juce::ColourGradient& gradient, int scale,
                          const juce::RectangleList<int>& area)
 {
+    constexpr int kRun = 64; // pixels looked up, then blended in one pass
     jassert(image.getFormat() == juce::Image::ARGB && !gradient.isRadial && scale >= 1);
 
     // The renderer's own set-up: pixel centres, then an offset-only transform folded into the points.
@@ -389,19 +385,14 @@ void blendLinearGradient(juce::Image& image, const juce::ColourGradient& gradien
         {
             index.setY(y);
             auto* row = reinterpret_cast<juce::PixelARGB*>(data.getLinePointer(y));
-            int x = r.getX();
-#if defined(__SSE2__)
-            for (; x + 4 <= r.getRight(); x += 4)
+            for (int x = r.getX(); x < r.getRight(); x += kRun)
             {
-                const __m128i src = _mm_set_epi32(
-                    (int) table[index.at(x + 3)].getNativeARGB(), (int) table[index.at(x + 2)].getNativeARGB(),
-                    (int) table[index.at(x + 1)].getNativeARGB(), (int) table[index.at(x)].getNativeARGB());
-                auto* at = reinterpret_cast<__m128i*>(row + x);
-                _mm_storeu_si128(at, blend4(_mm_loadu_si128(at), src));
+                const int n = std::min(kRun, r.getRight() - x);
+                juce::PixelARGB colours[kRun];
+                for (int i = 0; i < n; ++i)
+                    colours[i] = table[index.at(x + i)];
+                blendRun(row + x, colours, n, 255);
             }
-#endif
-            for (; x < r.getRight(); ++x)
-                row[x].blend(table[index.at(x)]);
         }
     }
 }
