@@ -201,12 +201,11 @@ void GyrelEditor::paintFaceplate(juce::Graphics& g, juce::Image& layer, const Sh
     // At a whole number of pixels per unit the sheen covers each pixel wholly, and the direct
     // blend gives the renderer's pixels in a fraction of its time.
     const juce::ColourGradient sheen(ui::colours::sheen, 0.0f, 0.0f, ui::colours::plateShade, 0.3f * wf, hf, false);
-    if (const float s = ui::pixelScale(g);
-        s == std::round(s) && layer.getWidth() == w * (int) s && layer.getHeight() == h * (int) s)
+    if (const int s = ui::wholeLayerScale(g, layer, w, h); s > 0)
     {
         juce::RectangleList<int> area(layer.getBounds());
-        area.subtract(hidden * (int) s);
-        ui::blendLinearGradient(layer, sheen, (int) s, area);
+        area.subtract(hidden * s);
+        ui::blendLinearGradient(layer, sheen, s, area);
     }
     else
     {

@@ -206,15 +206,13 @@ void paintGlass(juce::Graphics& g, juce::Image& layer, int width, int height)
         // The renderer resamples the glass pixel by pixel; at a whole number of pixels per unit
         // its very steps are taken here with each source line's pass along x kept between rows.
         bool drawn = false;
-        if (const float s = ui::pixelScale(g); glass.isValid() && s == std::round(s)
-                                               && layer.getWidth() == width * (int) s
-                                               && layer.getHeight() == height * (int) s)
+        if (const int s = ui::wholeLayerScale(g, layer, width, height); s > 0 && glass.isValid())
         {
-            const auto device = s == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale(s);
+            const auto device = s == 1 ? juce::AffineTransform() : juce::AffineTransform::scale((float) s);
             juce::EdgeTable edges(juce::RectangleList<int>(layer.getBounds()));
             edges.clipToEdgeTable(juce::EdgeTable(edges.getMaximumBounds(), clip, device));
             const auto fit = stretch.getTransformToFit(glass.getBounds().toFloat(), b);
-            drawn = ui::drawStretched(layer, glass, s == 1.0f ? fit : fit.followedBy(device), opacity, edges);
+            drawn = ui::drawStretched(layer, glass, s == 1 ? fit : fit.followedBy(device), opacity, edges);
         }
         if (!drawn)
             g.drawImage(glass, b, stretch);

@@ -4,6 +4,13 @@ namespace ui
 {
 float pixelScale(juce::Graphics& g) { return juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.1f); }
 
+int wholeLayerScale(juce::Graphics& g, const juce::Image& layer, int width, int height)
+{
+    const float s = pixelScale(g);
+    const int whole = (int) s;
+    return (float) whole == s && layer.getWidth() == width * whole && layer.getHeight() == height * whole ? whole : 0;
+}
+
 juce::Image drawLayer(int width, int height, float scale, const std::function<void(juce::Graphics&)>& draw)
 {
     return drawLayer(width, height, scale, [&draw](juce::Graphics& g, juce::Image&) { draw(g); });

@@ -19,6 +19,10 @@ namespace ui
 [[nodiscard]] juce::Image drawLayer(int width, int height, float scale,
                                     const std::function<void(juce::Graphics&, juce::Image&)>& draw);
 
+// The whole number of `layer`'s pixels per logical pixel when `g` draws `width` x `height`
+// logical pixels into all of it, so a fill may write those pixels itself; else 0.
+[[nodiscard]] int wholeLayerScale(juce::Graphics& g, const juce::Image& layer, int width, int height);
+
 // Copies a layer drawn at `scale` back at the origin, fully opaque; an invalid layer draws nothing.
 void paintLayer(juce::Graphics& g, const juce::Image& layer, float scale);
 } // namespace ui
